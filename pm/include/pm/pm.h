@@ -70,6 +70,8 @@ typedef MPARAM *PMPARAM;
 #define APIENTRY
 
 typedef MRESULT(EXPENTRY *PFNWP)(HWND, ULONG, MPARAM, MPARAM);
+/* Generic procedure pointer (hooks); cast to the hook's own type. */
+typedef int(APIENTRY *PFN)(void);
 
 typedef struct _POINTL {
     LONG x;
@@ -286,6 +288,7 @@ typedef struct _QMSG {
 #define WM_UPDATEFRAME 0x0043
 #define WM_MINMAXFRAME 0x0046
 #define WM_TRANSLATEACCEL 0x0047
+#define WM_TRACKFRAME 0x0048
 #define WM_ERASEBACKGROUND 0x004F
 #define WM_PRESPARAMCHANGED 0x005E
 #define WM_MOUSEMOVE 0x0070
@@ -392,6 +395,18 @@ typedef struct _MENUITEM {
 #define SC_APPMENU 0x8006
 #define SC_SYSMENU 0x8007
 #define SC_RESTORE 0x8008
+
+/* WM_TRACKFRAME: which edges follow the pointer (TF_MOVE: all of them) */
+#define TF_LEFT 0x0001
+#define TF_TOP 0x0002
+#define TF_RIGHT 0x0004
+#define TF_BOTTOM 0x0008
+#define TF_MOVE 0x000F
+#define TF_KEYBOARD 0x0100 /* tracking started from the keyboard */
+
+/* Title bar */
+#define TBM_SETHILITE 0x01E3
+#define TBM_QUERYHILITE 0x01E4
 
 /* Command sources (SHORT1FROMMP(mp2) of WM_COMMAND) */
 #define CMDSRC_OTHER 0
@@ -723,8 +738,8 @@ BOOL APIENTRY WinTranslateAccel(HAB hab, HWND hwnd, HACCEL haccel, PQMSG pqmsg);
 /* Timers and hooks */
 ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
 BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
-BOOL APIENTRY WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFNWP pfnHook, HMODULE hmod);
-BOOL APIENTRY WinReleaseHook(HAB hab, HMQ hmq, LONG iHook, PFNWP pfnHook, HMODULE hmod);
+BOOL APIENTRY WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod);
+BOOL APIENTRY WinReleaseHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod);
 /* Raises a help request through the HK_HELP chain; TRUE when a hook took it. */
 BOOL APIENTRY WinCallHelpHook(HAB hab, SHORT usMode, USHORT idTopic, USHORT idSubTopic,
                               PRECTL prcPosition);

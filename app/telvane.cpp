@@ -1,0 +1,43 @@
+/* Start-up, the message loop and the orderly shutdown of the program. */
+#include "app/telvane.h"
+
+#include <cstdio>
+
+#include "ids.h"
+#include "mainwnd/client.h"
+
+HAB anchorBlock = 0;
+HWND frameWindow = 0;
+
+int TelvaneMain(int, char *[])
+{
+    HMQ messageQueue;
+    HWND clientWindow;
+    ULONG createFlags;
+    QMSG qmsg;
+
+    anchorBlock = WinInitialize(0);
+    messageQueue = WinCreateMsgQueue(anchorBlock, 0);
+    WinRegisterClass(anchorBlock, CLIENT_CLASS, ClientWndProc, 0, 0);
+
+    createFlags = FRAME_CREATE_FLAGS;
+    frameWindow = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &createFlags, CLIENT_CLASS,
+                                     FRAME_TITLE, 0, 0, ID_MAIN, &clientWindow);
+    if (frameWindow == 0) {
+        /* Telling the user why beats a silent exit that looks like success. */
+        PCSZ why = WinQueryErrorText(anchorBlock);
+        std::fprintf(stderr, "telvane: cannot create the main window: %s\n",
+                     (why && *why) ? why : "the window system refused it");
+        WinDestroyMsgQueue(messageQueue);
+        WinTerminate(anchorBlock);
+        return 1;
+    }
+
+    while (WinGetMsg(anchorBlock, &qmsg, 0, 0, 0))
+        WinDispatchMsg(anchorBlock, &qmsg);
+
+    WinDestroyWindow(frameWindow);
+    WinDestroyMsgQueue(messageQueue);
+    WinTerminate(anchorBlock);
+    return 0;
+}

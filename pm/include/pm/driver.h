@@ -1,0 +1,92 @@
+// Drives a PM program on the headless desktop for end-to-end tests: starts
+// its main routine on a PM thread of its own, injects keyboard and mouse
+// input, runs until the program is idle, and looks at the result.
+//
+// Coordinates are PM desktop coordinates (origin lower left, y up).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pm/pm.h"
+
+namespace pm {
+struct HeadlessChannel;
+struct TraceEntry;
+struct InputEvent;
+}  // namespace pm
+
+namespace pm::testing {
+
+using MainRoutine = std::function<int(int, char**)>;
+
+class Driver {
+public:
+    explicit Driver(int width = 1024, int height = 768);
+    ~Driver();  // ends a program that is still running
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Simulates a host without a display: WinInitialize's backend fails to open.
+    void failDisplay();
+
+    void start(MainRoutine mainRoutine, std::vector<std::string> args = {});
+    // Blocks until the PM thread waits for input with nothing else to do, or the program ended.
+    void waitIdle();
+    // Moves the virtual clock on, delivering every timer tick on the way.
+    void advance(uint64_t ms);
+    uint64_t clock() const;
+
+    bool finished() const;
+    int join();  // waits for the main routine to return; its result
+    int exitCode() const { return exitCode_; }
+
+    // ---- input (each call waits until the program is idle again)
+    void key(USHORT vk, USHORT modifiers = 0);            // virtual key press and release
+    void keyDown(USHORT vk, USHORT modifiers = 0);
+    void keyUp(USHORT vk, USHORT modifiers = 0);
+    void chr(char c, USHORT modifiers = 0);               // character key press and release
+    void mouseMove(LONG x, LONG y);
+    void buttonDown(LONG x, LONG y, int button = 1);
+    void buttonUp(LONG x, LONG y, int button = 1);
+    void click(LONG x, LONG y, int button = 1);
+    void doubleClick(LONG x, LONG y, int button = 1);
+    void closeRequest();                                  // the host window's close button
+
+    // ---- inspection (runs on the PM thread while it is idle)
+    void run(const std::function<void()>& f);
+    HWND findWindow(const std::string& title) const;      // showing top-level window by text
+    HWND child(HWND parent, ULONG id) const;
+    std::string text(HWND hwnd) const;
+    RECTL screenRect(HWND hwnd) const;                    // PM desktop coordinates
+    bool showing(HWND hwnd) const;
+    HWND activeWindow() const;
+    HWND focusWindow() const;
+    uint32_t pixel(LONG x, LONG y) const;                 // 0x00RRGGBB
+    bool snapshot(const std::string& pngPath) const;
+    size_t windowCount() const;                           // every live window
+    std::vector<HWND> topLevelWindows() const;            // showing, bottom first
+
+    // ---- recording
+    void traceOn(bool on = true);
+    std::vector<TraceEntry> trace() const;
+    std::vector<std::string> calls() const;               // names of the recorded PM calls
+    void clearTrace();
+    std::vector<unsigned long> alarms() const;
+    std::string hostTitle() const;
+
+private:
+    void inject(const pm::InputEvent& e);
+    std::shared_ptr<HeadlessChannel> ch_;
+    std::thread thread_;
+    int exitCode_ = -1;
+    bool started_ = false;
+    uint64_t inputTime_ = 10000;
+    std::vector<std::string> args_;
+};
+
+}  // namespace pm::testing

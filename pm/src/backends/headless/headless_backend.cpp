@@ -1,0 +1,76 @@
+#include "backends/headless/headless_backend.h"
+
+namespace pm {
+
+HeadlessBackend::HeadlessBackend(std::shared_ptr<HeadlessChannel> channel) : ch_(std::move(channel)) {}
+
+bool HeadlessBackend::open(int& width, int& height, std::string& error) {
+    std::lock_guard lock(ch_->mutex);
+    if (ch_->failOpen) {
+        error = "the headless display is switched off";
+        return false;
+    }
+    width = ch_->width;
+    height = ch_->height;
+    return true;
+}
+
+void HeadlessBackend::setTitle(const std::string& cp437Title) {
+    std::lock_guard lock(ch_->mutex);
+    ch_->title = cp437Title;
+}
+
+void HeadlessBackend::present(const gfx::Framebuffer&, const gfx::Region&) {
+    std::lock_guard lock(ch_->mutex);
+    ++ch_->presents;
+}
+
+std::optional<InputEvent> HeadlessBackend::waitEvent(std::optional<uint64_t> deadlineMs) {
+    std::unique_lock lock(ch_->mutex);
+    for (;;) {
+        if (!ch_->calls.empty()) {
+            auto call = std::move(ch_->calls.front());
+            ch_->calls.pop_front();
+            lock.unlock();
+            call();
+            lock.lock();
+            // Let the message loop look at whatever the call left behind.
+            ch_->cv.notify_all();
+            return std::nullopt;
+        }
+        if (!ch_->events.empty()) {
+            InputEvent ev = ch_->events.front();
+            ch_->events.pop_front();
+            return ev;
+        }
+        if (deadlineMs && ch_->clock >= *deadlineMs) return std::nullopt;
+        ch_->pmIdle = true;
+        ch_->idleDeadline = deadlineMs;
+        ch_->cv.notify_all();
+        ch_->cv.wait(lock, [&] {
+            return !ch_->calls.empty() || !ch_->events.empty() ||
+                   (deadlineMs && ch_->clock >= *deadlineMs);
+        });
+        ch_->pmIdle = false;
+    }
+}
+
+std::optional<InputEvent> HeadlessBackend::pollEvent() {
+    std::lock_guard lock(ch_->mutex);
+    if (ch_->events.empty()) return std::nullopt;
+    InputEvent ev = ch_->events.front();
+    ch_->events.pop_front();
+    return ev;
+}
+
+uint64_t HeadlessBackend::nowMs() {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->clock;
+}
+
+void HeadlessBackend::alarm(unsigned long type) {
+    std::lock_guard lock(ch_->mutex);
+    ch_->alarms.push_back(type);
+}
+
+}  // namespace pm

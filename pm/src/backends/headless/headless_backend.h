@@ -1,0 +1,50 @@
+// An in-memory desktop for tests: injected input, a virtual clock for the
+// timers, and a handshake that tells a driver thread when the PM thread has
+// nothing left to do.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/backend.h"
+
+namespace pm {
+
+struct HeadlessChannel {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<InputEvent> events;
+    std::deque<std::function<void()>> calls;  // run on the PM thread
+    uint64_t clock = 0;                       // virtual milliseconds
+    bool pmIdle = false;                      // PM thread blocked with nothing to do
+    std::optional<uint64_t> idleDeadline;     // what it is waiting for
+    bool finished = false;                    // the program's main routine returned
+    int width = 1024, height = 768;
+    bool failOpen = false;                    // simulate a missing display
+    std::string title;
+    std::vector<unsigned long> alarms;
+    int presents = 0;
+};
+
+class HeadlessBackend final : public Backend {
+public:
+    explicit HeadlessBackend(std::shared_ptr<HeadlessChannel> channel);
+    bool open(int& width, int& height, std::string& error) override;
+    void setTitle(const std::string& cp437Title) override;
+    void present(const gfx::Framebuffer& fb, const gfx::Region& dirty) override;
+    std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) override;
+    std::optional<InputEvent> pollEvent() override;
+    uint64_t nowMs() override;
+    void alarm(unsigned long type) override;
+
+private:
+    std::shared_ptr<HeadlessChannel> ch_;
+};
+
+}  // namespace pm

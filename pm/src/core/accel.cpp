@@ -1,0 +1,46 @@
+#include "core/accel.h"
+
+namespace pm {
+
+AccelRegistry& AccelRegistry::instance() {
+    static AccelRegistry r;
+    return r;
+}
+
+HACCEL AccelRegistry::add(AccelTableData table) {
+    HACCEL h = next_++;
+    tables_[h] = std::move(table);
+    return h;
+}
+
+const AccelTableData* AccelRegistry::find(HACCEL h) const {
+    auto it = tables_.find(h);
+    return it == tables_.end() ? nullptr : &it->second;
+}
+
+void AccelRegistry::remove(HACCEL h) { tables_.erase(h); }
+
+const AccelKey* matchAccel(const AccelTableData& t, USHORT fs, USHORT chr, USHORT vk, UCHAR scan) {
+    if (fs & KC_KEYUP) return nullptr;
+    const USHORT shift = fs & KC_SHIFT, ctrl = fs & KC_CTRL, alt = fs & KC_ALT;
+    for (const auto& k : t.keys) {
+        const bool wantShift = k.fs & AF_SHIFT, wantCtrl = k.fs & AF_CONTROL, wantAlt = k.fs & AF_ALT;
+        if (wantCtrl != (ctrl != 0) || wantAlt != (alt != 0)) continue;
+        if (k.fs & AF_VIRTUALKEY) {
+            if (!(fs & KC_VIRTUALKEY) || vk != k.key) continue;
+            if (wantShift != (shift != 0)) continue;
+        } else if (k.fs & AF_SCANCODE) {
+            if (!(fs & KC_SCANCODE) || scan != k.key) continue;
+            if (wantShift != (shift != 0)) continue;
+        } else {
+            // A character binding names the character itself, so the shift
+            // state is already part of it ("l" and "L" are two entries).
+            if (!(fs & KC_CHAR) || chr != k.key) continue;
+            if (wantShift && !shift) continue;
+        }
+        return &k;
+    }
+    return nullptr;
+}
+
+}  // namespace pm

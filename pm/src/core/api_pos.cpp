@@ -1,0 +1,262 @@
+// Positions, visibility, activation, focus, capture, coordinates, system
+// values and presentation parameters.
+#include <algorithm>
+#include <cstring>
+
+#include "controls/frame.h"
+#include "core/desktop.h"
+#include "core/trace.h"
+#include "gfx/font.h"
+
+using namespace pm;
+
+namespace {
+bool isTopLevelFrame(Desktop& d, Window* w) {
+    return w && w->parent == &d.root() && isFrameWindow(w);
+}
+}  // namespace
+
+extern "C" {
+
+HWND APIENTRY WinQueryActiveWindow(HWND) {
+    traceCall("WinQueryActiveWindow", 0);
+    Desktop* d = Desktop::current();
+    return d ? d->active : 0;
+}
+
+BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
+    traceCall("WinSetActiveWindow", hwnd);
+    Desktop* d = Desktop::current();
+    Window* w = lookup(hwnd);
+    if (!d || !w) return FALSE;
+    d->setActive(d->topLevelOf(w));
+    return TRUE;
+}
+
+HWND APIENTRY WinQueryFocus(HWND) {
+    Desktop* d = Desktop::current();
+    return d ? d->focus : 0;
+}
+
+BOOL APIENTRY WinSetFocus(HWND, HWND hwndFocus) {
+    traceCall("WinSetFocus", hwndFocus);
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    if (!hwndFocus || hwndFocus == HWND_DESKTOP) {
+        d->setFocus(nullptr);
+        return TRUE;
+    }
+    Window* w = lookup(hwndFocus);
+    if (!w) return FALSE;
+    d->setFocus(w);
+    return TRUE;
+}
+
+BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
+    traceCall("WinSetCapture", hwnd);
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    if (hwnd && !lookup(hwnd)) return FALSE;
+    d->capture = hwnd;
+    return TRUE;
+}
+
+HWND APIENTRY WinQueryCapture(HWND) {
+    Desktop* d = Desktop::current();
+    return d ? d->capture : 0;
+}
+
+BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
+    traceCall("WinEnableWindow", hwnd, fEnable);
+    Desktop* d = Desktop::current();
+    Window* w = lookup(hwnd);
+    if (!d || !w) return FALSE;
+    bool was = w->enabled();
+    if (fEnable)
+        w->style &= ~WS_DISABLED;
+    else
+        w->style |= WS_DISABLED;
+    if (was != static_cast<bool>(fEnable)) {
+        d->send(w, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), 0);
+        if (Window* still = d->window(hwnd))
+            d->invalidate(*still, gfx::Region(d->deviceRect(*still)), true);
+    }
+    return TRUE;
+}
+
+BOOL APIENTRY WinIsWindowEnabled(HWND hwnd) {
+    Window* w = lookup(hwnd);
+    return w && w->enabled();
+}
+
+BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
+    return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
+}
+
+BOOL APIENTRY WinIsWindowVisible(HWND hwnd) {
+    Desktop* d = Desktop::current();
+    Window* w = lookup(hwnd);
+    return d && w && d->isShowing(w);
+}
+
+BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+    traceCall("WinQueryWindowPos", hwnd);
+    Window* w = lookup(hwnd);
+    if (!w || !pswp) return FALSE;
+    *pswp = SWP{};
+    pswp->x = w->x;
+    pswp->y = w->y;
+    pswp->cx = w->cx;
+    pswp->cy = w->cy;
+    pswp->hwnd = hwnd;
+    pswp->fl = w->visible() ? SWP_SHOW : SWP_HIDE;
+    if (w->style & WS_MINIMIZED) pswp->fl |= SWP_MINIMIZE;
+    if (w->style & WS_MAXIMIZED) pswp->fl |= SWP_MAXIMIZE;
+    return TRUE;
+}
+
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                              ULONG fl) {
+    traceCall("WinSetWindowPos", hwnd, hwndInsertBehind, x, y, cx, cy, fl);
+    Desktop* d = Desktop::current();
+    Window* w = lookup(hwnd);
+    if (!d || !w || w == &d->root()) return FALSE;
+    if ((fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) && isFrameWindow(w))
+        fl = frameApplyMinMax(*w, fl, x, y, cx, cy);
+    const bool wasShowing = d->isShowing(w);
+    const bool wasVisible = w->visible();
+    gfx::Region area;
+    if (wasShowing) area.add(d->deviceRect(*w));
+    const LONG oldCx = w->cx, oldCy = w->cy, oldX = w->x, oldY = w->y;
+    if (fl & SWP_SIZE) {
+        w->cx = std::max<LONG>(cx, 0);
+        w->cy = std::max<LONG>(cy, 0);
+    }
+    if (fl & SWP_MOVE) {
+        w->x = x;
+        w->y = y;
+    }
+    if (fl & SWP_ZORDER) d->restack(w, hwndInsertBehind);
+    if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
+    if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
+    const bool sized = w->cx != oldCx || w->cy != oldCy;
+    const bool moved = w->x != oldX || w->y != oldY;
+    const bool shown = w->visible() != wasVisible;
+    if (d->isShowing(w) && (sized || moved || shown || (fl & SWP_ZORDER))) area.add(d->deviceRect(*w));
+    if (!(fl & SWP_NOREDRAW) && (sized || moved || shown || (fl & SWP_ZORDER))) d->expose(area);
+    if (sized) d->send(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
+    if ((w = d->window(hwnd)) && moved) d->send(w, WM_MOVE, 0, 0);
+    if ((w = d->window(hwnd)) && shown) d->send(w, WM_SHOW, MPFROMSHORT(w->visible() ? TRUE : FALSE), 0);
+    w = d->window(hwnd);
+    if (!w) return TRUE;
+    if (fl & SWP_ACTIVATE) {
+        d->setActive(d->topLevelOf(w));
+    } else if (!w->visible() && d->active == hwnd) {
+        d->setActive(nullptr);
+        HWND owner = w->owner;
+        if (Window* o = d->window(owner); o && d->topLevelOf(o) && d->isShowing(d->topLevelOf(o)))
+            d->setActive(d->topLevelOf(o));
+        else
+            for (auto it = d->root().children.rbegin(); it != d->root().children.rend(); ++it)
+                if (isTopLevelFrame(*d, *it) && d->isShowing(*it) && (*it)->enabled() &&
+                    !((*it)->style & FS_BORDER)) {
+                    d->setActive(*it);
+                    break;
+                }
+    }
+    return TRUE;
+}
+
+BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+    Window* w = lookup(hwnd);
+    if (!w || !prclDest) return FALSE;
+    *prclDest = RECTL{0, 0, w->cx, w->cy};
+    return TRUE;
+}
+
+BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
+    traceCall("WinMapWindowPoints", hwndFrom, hwndTo, cwpt);
+    Desktop* d = Desktop::current();
+    Window* from = lookup(hwndFrom);
+    Window* to = lookup(hwndTo);
+    if (!d || !from || !to || !prgptl) return FALSE;
+    POINTL a = d->screenOrigin(*from), b = d->screenOrigin(*to);
+    for (LONG i = 0; i < cwpt; ++i) {
+        prgptl[i].x += a.x - b.x;
+        prgptl[i].y += a.y - b.y;
+    }
+    return TRUE;
+}
+
+BOOL APIENTRY WinQueryPointerPos(HWND, PPOINTL pptl) {
+    traceCall("WinQueryPointerPos", 0);
+    Desktop* d = Desktop::current();
+    if (!d || !pptl) return FALSE;
+    *pptl = d->pointer;
+    return TRUE;
+}
+
+BOOL APIENTRY WinSetPointerPos(HWND, LONG x, LONG y) {
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    d->pointer = POINTL{x, y};
+    return TRUE;
+}
+
+LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
+    Desktop* d = Desktop::current();
+    if (!d) return 0;
+    const gfx::Font& sys = gfx::FontCache::instance().systemFont();
+    switch (iSysValue) {
+        case SV_CXSCREEN: return d->width();
+        case SV_CYSCREEN: return d->height();
+        case SV_CXSIZEBORDER:
+        case SV_CYSIZEBORDER: return 4;
+        case SV_CXDLGFRAME:
+        case SV_CYDLGFRAME: return 3;
+        case SV_CXBORDER:
+        case SV_CYBORDER: return 1;
+        case SV_CYTITLEBAR: return gfx::FontCache::instance().titleFont().metrics().height + 6;
+        case SV_CYMENU: return sys.metrics().height + 6;
+        case SV_DBLCLKTIME: return 500;
+        case SV_CXCHAR: return sys.metrics().avgCharWidth;
+        case SV_CYCHAR: return sys.metrics().height;
+        default: return 0;
+    }
+}
+
+LONG APIENTRY WinQuerySysColor(HWND, LONG clr, LONG) {
+    return static_cast<LONG>(sysColor(clr));
+}
+
+BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
+    traceCall("WinSetPresParam", hwnd, id, cbParam);
+    Desktop* d = Desktop::current();
+    Window* w = lookup(hwnd);
+    if (!d || !w || (!pbParam && cbParam)) return FALSE;
+    auto* bytes = static_cast<const unsigned char*>(pbParam);
+    w->presParams[id].assign(bytes, bytes + cbParam);
+    d->send(w, WM_PRESPARAMCHANGED, MPFROMLONG(id), 0);
+    if ((w = d->window(hwnd))) d->invalidate(*w, gfx::Region(d->deviceRect(*w)), true);
+    return TRUE;
+}
+
+ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf,
+                                 PVOID pbBuf, ULONG fs) {
+    Window* w = lookup(hwnd);
+    if (!w || !pbBuf) return 0;
+    for (Window* a = w; a; a = (fs & QPF_NOINHERIT) ? nullptr : a->parent) {
+        for (ULONG id : {id1, id2}) {
+            if (!id) continue;
+            auto it = a->presParams.find(id);
+            if (it == a->presParams.end()) continue;
+            ULONG n = std::min<ULONG>(cbBuf, it->second.size());
+            std::memcpy(pbBuf, it->second.data(), n);
+            if (pulId) *pulId = id;
+            return n;
+        }
+    }
+    return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,213 @@
+// Anchor block, message queue, message sending and posting, timers, hooks.
+#include <algorithm>
+
+#include "core/desktop.h"
+#include "core/trace.h"
+
+using namespace pm;
+
+namespace {
+constexpr HAB kAnchorBlock = 1;
+constexpr HMQ kQueue = 1;
+std::string g_startError;
+}  // namespace
+
+extern "C" {
+
+HAB APIENTRY WinInitialize(ULONG flOptions) {
+    traceCall("WinInitialize", 0, flOptions);
+    g_startError.clear();
+    if (!Desktop::start(g_startError)) return 0;
+    return kAnchorBlock;
+}
+
+BOOL APIENTRY WinTerminate(HAB hab) {
+    traceCall("WinTerminate", 0, hab);
+    Desktop::stop();
+    return TRUE;
+}
+
+HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg) {
+    traceCall("WinCreateMsgQueue", 0, hab, cmsg);
+    return Desktop::current() ? kQueue : 0;
+}
+
+BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
+    traceCall("WinDestroyMsgQueue", 0, hmq);
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    d->posted.clear();
+    d->timers.clear();
+    d->hooks.clear();
+    return TRUE;
+}
+
+ULONG APIENTRY WinGetLastError(HAB) {
+    Desktop* d = Desktop::current();
+    if (!d) return g_startError.empty() ? PMERR_OK : PMERR_NO_DISPLAY;
+    ULONG e = d->lastError;
+    d->lastError = 0;
+    return e;
+}
+
+PCSZ APIENTRY WinQueryErrorText(HAB) {
+    Desktop* d = Desktop::current();
+    if (!d) return g_startError.c_str();
+    return d->lastErrorText.c_str();
+}
+
+BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last) {
+    Desktop* d = Desktop::current();
+    if (!d || !pqmsg) return FALSE;
+    d->getMessage(*pqmsg, hwndFilter, first, last, true, true);
+    return pqmsg->msg != WM_QUIT;
+}
+
+BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, ULONG fl) {
+    Desktop* d = Desktop::current();
+    if (!d || !pqmsg) return FALSE;
+    return d->getMessage(*pqmsg, hwndFilter, first, last, (fl & PM_REMOVE) != 0, false);
+}
+
+MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
+    Desktop* d = Desktop::current();
+    if (!d || !pqmsg) return 0;
+    Window* w = d->window(pqmsg->hwnd);
+    if (!w || !pqmsg->hwnd) return 0;
+    Trace& t = Trace::instance();
+    if (t.enabled())
+        t.record({TraceEntry::Kind::Dispatched, "msg", pqmsg->hwnd, pqmsg->msg,
+                  traceFormat(LONGFROMMP(pqmsg->mp1)) + ", " + traceFormat(LONGFROMMP(pqmsg->mp2))});
+    HWND hwnd = w->hwnd;
+    ++d->sendDepth;
+    MRESULT r = w->proc ? w->proc(hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2) : 0;
+    --d->sendDepth;
+    if (pqmsg->msg == WM_PAINT) {
+        // A procedure that did not validate its window must not be asked again.
+        if (Window* still = d->window(hwnd)) still->update.clear();
+    }
+    return r;
+}
+
+BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    traceCall("WinPostMsg", hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2));
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    if (hwnd && !lookup(hwnd)) return FALSE;
+    d->post(hwnd, msg, mp1, mp2);
+    return TRUE;
+}
+
+BOOL APIENTRY WinPostQueueMsg(HMQ, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    traceCall("WinPostQueueMsg", 0, msg);
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    d->post(0, msg, mp1, mp2);
+    return TRUE;
+}
+
+MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    traceCall("WinSendMsg", hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2));
+    Desktop* d = Desktop::current();
+    Window* w = lookup(hwnd);
+    if (!d || !w) return 0;
+    return d->send(w, msg, mp1, mp2);
+}
+
+MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Desktop* d = Desktop::current();
+    Window* w = d ? d->window(hwnd) : nullptr;
+    if (!w) return 0;
+    switch (msg) {
+        case WM_CLOSE:
+            d->post(0, WM_QUIT, 0, 0);
+            return 0;
+        case WM_PAINT: {
+            RECTL r;
+            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+            WinEndPaint(hps);
+            return 0;
+        }
+        case WM_ERASEBACKGROUND:
+            return MRFROMSHORT(FALSE);
+        case WM_SETWINDOWPARAMS:
+            WinInvalidateRect(hwnd, nullptr, FALSE);
+            return MRFROMSHORT(TRUE);
+        case WM_CHAR: {
+            // Keys nobody wanted travel up to the owner (a client's frame).
+            Window* up = d->window(w->owner);
+            if (!up || up == &d->root()) up = w->parent;
+            if (up && up != &d->root()) return d->send(up, msg, mp1, mp2);
+            return MRFROMSHORT(FALSE);
+        }
+        default:
+            return 0;
+    }
+}
+
+ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+    traceCall("WinStartTimer", hwnd, hab, idTimer, dtTimeout);
+    Desktop* d = Desktop::current();
+    if (!d || !lookup(hwnd)) return 0;
+    uint64_t due = d->now() + std::max<ULONG>(dtTimeout, 1);
+    for (auto& t : d->timers) {
+        if (t.hwnd == hwnd && t.id == idTimer) {  // restart
+            t.interval = dtTimeout;
+            t.due = due;
+            return idTimer;
+        }
+    }
+    d->timers.push_back({hwnd, idTimer, dtTimeout, due});
+    return idTimer;
+}
+
+BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
+    traceCall("WinStopTimer", hwnd, hab, idTimer);
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    auto& ts = d->timers;
+    auto it = std::find_if(ts.begin(), ts.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
+    if (it == ts.end()) return FALSE;
+    ts.erase(it);
+    return TRUE;
+}
+
+BOOL APIENTRY WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod) {
+    traceCall("WinSetHook", 0, hab, hmq, iHook, reinterpret_cast<const void*>(pfnHook), hmod);
+    Desktop* d = Desktop::current();
+    if (!d || !pfnHook) return FALSE;
+    d->hooks.insert(d->hooks.begin(), Hook{hmq, iHook, pfnHook, hmod});
+    return TRUE;
+}
+
+BOOL APIENTRY WinReleaseHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod) {
+    traceCall("WinReleaseHook", 0, hab, hmq, iHook, reinterpret_cast<const void*>(pfnHook), hmod);
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    auto& hs = d->hooks;
+    auto it = std::find_if(hs.begin(), hs.end(), [&](const Hook& h) {
+        return h.hmq == hmq && h.type == iHook && h.proc == pfnHook;
+    });
+    if (it == hs.end()) return FALSE;
+    hs.erase(it);
+    return TRUE;
+}
+
+BOOL APIENTRY WinCallHelpHook(HAB hab, SHORT usMode, USHORT idTopic, USHORT idSubTopic,
+                              PRECTL prcPosition) {
+    traceCall("WinCallHelpHook", 0, usMode, idTopic, idSubTopic);
+    Desktop* d = Desktop::current();
+    if (!d) return FALSE;
+    // A hook may release itself (or others) while it runs: walk a copy.
+    std::vector<Hook> chain = d->hooks;
+    for (const Hook& h : chain) {
+        if (h.type != HK_HELP) continue;
+        // PFN is the generic procedure type; HK_HELP hooks are help hooks.
+        auto proc = reinterpret_cast<PFNHELPHOOK>(reinterpret_cast<void (*)()>(h.proc));
+        if (proc(hab, usMode, idTopic, idSubTopic, prcPosition)) return TRUE;
+    }
+    return FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,57 @@
+// The screen backend: the only interface between the window system and the
+// host.  A backend presents pixels, delivers input and keeps time; it knows
+// nothing about windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gfx/framebuffer.h"
+#include "gfx/region.h"
+
+namespace pm {
+
+struct InputEvent {
+    enum class Type { MouseMove, ButtonDown, ButtonUp, Key, CloseRequest, Resize, Expose };
+    Type type = Type::MouseMove;
+    int x = 0, y = 0;          // device coordinates (origin top-left) for mouse events
+    int button = 0;            // 1..3
+    bool keyDown = true;       // Key: press or release
+    uint16_t vk = 0;           // VK_ code, 0 for pure character keys
+    uint8_t ch = 0;            // code page 437 character, 0 if none
+    uint8_t scancode = 0;
+    uint16_t modifiers = 0;    // KC_SHIFT | KC_CTRL | KC_ALT
+    bool repeat = false;
+    int width = 0, height = 0; // Resize: new desktop size in pixels
+    uint64_t timeMs = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Opens the display; fills the desktop size.  False with a reason on failure.
+    virtual bool open(int& width, int& height, std::string& error) = 0;
+    virtual void setTitle(const std::string& cp437Title) = 0;
+    virtual void present(const gfx::Framebuffer& fb, const gfx::Region& dirty) = 0;
+    // Blocks until an event arrives or the deadline (on this backend's clock)
+    // passes; nullopt on timeout.  No deadline: wait for input indefinitely.
+    virtual std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) = 0;
+    virtual std::optional<InputEvent> pollEvent() = 0;
+    virtual uint64_t nowMs() = 0;
+    virtual void alarm(unsigned long type) = 0;
+    // Called when the window system has processed everything it can; the
+    // headless backend uses it to tell a test driver that the program is idle.
+    virtual void idle() {}
+};
+
+using BackendFactory = std::function<std::unique_ptr<Backend>()>;
+
+// The factory WinInitialize uses; a test driver installs the headless one.
+void setBackendFactory(BackendFactory factory);
+std::unique_ptr<Backend> createBackend();
+std::unique_ptr<Backend> createSdlBackend();
+
+}  // namespace pm

@@ -1,0 +1,210 @@
+// Routing of raw input to windows, activation and focus.
+#include <algorithm>
+
+#include "core/accel.h"
+#include "core/desktop.h"
+#include "core/trace.h"
+
+namespace pm {
+
+namespace {
+constexpr uint64_t kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 4;
+
+bool enabledChain(const Window* w) {
+    for (; w; w = w->parent)
+        if (!w->enabled()) return false;
+    return true;
+}
+
+MPARAM pointIn(const Desktop& d, const Window& w, POINTL screen) {
+    POINTL o = d.screenOrigin(w);
+    return MPFROM2SHORT(static_cast<SHORT>(screen.x - o.x), static_cast<SHORT>(screen.y - o.y));
+}
+
+bool isMenuWindow(const Window* w) {
+    return w->cls && w->cls->code == reinterpret_cast<uintptr_t>(WC_MENU);
+}
+}  // namespace
+
+void Desktop::setActive(Window* w) {
+    HWND target = w ? w->hwnd : 0;
+    if (target == active) {
+        if (w) {
+            restack(w, HWND_TOP);
+            expose(gfx::Region(deviceRect(*w)));
+        }
+        return;
+    }
+    if (Window* old = window(active)) {
+        if (Window* f = window(focus); f && isAncestor(old, f)) old->focusSave = focus;
+        active = 0;
+        send(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(old->hwnd));
+    }
+    active = 0;
+    w = window(target);
+    if (!w) {
+        setFocus(nullptr);
+        return;
+    }
+    active = target;
+    restack(w, HWND_TOP);
+    expose(gfx::Region(deviceRect(*w)));
+    send(w, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(target));
+    // A window that did not take the focus itself gets it.
+    w = window(target);
+    Window* f = window(focus);
+    if (w && active == target && !(f && isAncestor(w, f))) {
+        Window* saved = window(w->focusSave);
+        setFocus(saved && isAncestor(w, saved) ? saved : w);
+    }
+}
+
+void Desktop::setFocus(Window* w) {
+    HWND target = w ? w->hwnd : 0;
+    if (target == focus) return;
+    if (w) {
+        Window* top = topLevelOf(w);
+        if (top && top->hwnd != active) {
+            setActive(top);
+            if (focus == target) return;
+            w = window(target);
+            if (!w) return;
+        }
+    }
+    HWND old = focus;
+    focus = target;
+    if (Window* o = window(old)) send(o, WM_SETFOCUS, MPFROMHWND(target), MPFROMSHORT(FALSE));
+    if (Window* n = window(target); n && focus == target)
+        send(n, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+}
+
+void Desktop::windowGone(Window* w) {
+    if (Window* f = window(focus); f && isAncestor(w, f)) focus = 0;
+    if (Window* c = window(capture); c && isAncestor(w, c)) capture = 0;
+    if (active == w->hwnd) active = 0;
+    if (taskWindow == w->hwnd) taskWindow = 0;
+    if (button2DownWindow == w->hwnd) button2DownWindow = 0;
+    frameAccels.erase(w->hwnd);
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer& t) { return t.hwnd == w->hwnd; }),
+                 timers.end());
+}
+
+void Desktop::handleInput(const InputEvent& ev) {
+    switch (ev.type) {
+        case InputEvent::Type::MouseMove: {
+            pointer = fromDevice({ev.x, ev.y});
+            Window* target = capture ? window(capture) : windowAt(pointer);
+            if (!target || target == root_.get() || (!capture && !enabledChain(target))) return;
+            post(target->hwnd, WM_MOUSEMOVE, pointIn(*this, *target, pointer),
+                 MPFROM2SHORT(0, ev.modifiers));
+            return;
+        }
+        case InputEvent::Type::ButtonDown: {
+            pointer = fromDevice({ev.x, ev.y});
+            Window* target = capture ? window(capture) : windowAt(pointer);
+            if (!target || target == root_.get()) return;
+            if (!capture && !enabledChain(target)) {
+                backend_->alarm(WA_WARNING);
+                return;
+            }
+            HWND hwnd = target->hwnd;
+            uint64_t t = ev.timeMs ? ev.timeMs : now();
+            bool dbl = lastButtonWindow == hwnd && lastButton == ev.button &&
+                       t - lastButtonTime <= kDoubleClickMs &&
+                       std::abs(pointer.x - lastButtonPos.x) <= kDoubleClickSlop &&
+                       std::abs(pointer.y - lastButtonPos.y) <= kDoubleClickSlop;
+            lastButtonWindow = dbl ? 0 : hwnd;
+            lastButton = ev.button;
+            lastButtonTime = t;
+            lastButtonPos = pointer;
+            if (!capture) {
+                Window* top = topLevelOf(target);
+                if (top && top->hwnd != active && !isMenuWindow(top)) setActive(top);
+            }
+            if (ev.button == 2) button2DownWindow = hwnd;
+            target = window(hwnd);
+            if (!target) return;
+            ULONG base = ev.button == 1 ? WM_BUTTON1DOWN : ev.button == 2 ? WM_BUTTON2DOWN : WM_BUTTON3DOWN;
+            post(hwnd, dbl ? base + 2 : base, pointIn(*this, *target, pointer),
+                 MPFROM2SHORT(0, ev.modifiers));
+            return;
+        }
+        case InputEvent::Type::ButtonUp: {
+            pointer = fromDevice({ev.x, ev.y});
+            Window* target = capture ? window(capture) : windowAt(pointer);
+            if (!target || target == root_.get() || (!capture && !enabledChain(target))) return;
+            ULONG msg = ev.button == 1 ? WM_BUTTON1UP : ev.button == 2 ? WM_BUTTON2UP : WM_BUTTON3UP;
+            post(target->hwnd, msg, pointIn(*this, *target, pointer), MPFROM2SHORT(0, ev.modifiers));
+            if (ev.button == 2 && button2DownWindow == target->hwnd)
+                post(target->hwnd, WM_CONTEXTMENU, pointIn(*this, *target, pointer),
+                     MPFROM2SHORT(FALSE, 0));
+            if (ev.button == 2) button2DownWindow = 0;
+            return;
+        }
+        case InputEvent::Type::Key: {
+            Window* target = window(focus);
+            if (!target) target = window(active);
+            if (!target) return;
+            USHORT fs = ev.modifiers & (KC_SHIFT | KC_CTRL | KC_ALT);
+            if (ev.vk) fs |= KC_VIRTUALKEY;
+            if (ev.ch) fs |= KC_CHAR;
+            if (ev.scancode) fs |= KC_SCANCODE;
+            if (!ev.keyDown) fs |= KC_KEYUP;
+            if (ev.repeat) fs |= KC_PREVDOWN;
+            MPARAM mp1 = MPFROMSH2CH(fs, 1, ev.scancode);
+            MPARAM mp2 = MPFROM2SHORT(ev.ch, ev.vk);
+            if (ev.keyDown) {
+                // Accelerators of the frames around the focus, innermost first.
+                for (Window* w = target; w && w != root_.get(); w = w->parent) {
+                    auto fa = frameAccels.find(w->hwnd);
+                    if (fa == frameAccels.end()) continue;
+                    const AccelTableData* t = AccelRegistry::instance().find(fa->second);
+                    if (!t) continue;
+                    if (const AccelKey* k = matchAccel(*t, fs, ev.ch, ev.vk, ev.scancode)) {
+                        if (!enabledChain(w)) return;
+                        ULONG msg = (k->fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND
+                                    : (k->fs & AF_HELP)     ? WM_HELP
+                                                            : WM_COMMAND;
+                        post(w->hwnd, msg, MPFROMSHORT(k->cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+                        return;
+                    }
+                }
+                // Shift+F10 and the menu key ask the focus window for its context menu.
+                if ((ev.vk == VK_F10 && (fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == KC_SHIFT) ||
+                    (ev.vk == VK_MENU && !(fs & (KC_CTRL | KC_ALT)))) {
+                    POINTL o = screenOrigin(*target);
+                    POINTL p = pointer;
+                    if (p.x < o.x || p.y < o.y || p.x >= o.x + target->cx || p.y >= o.y + target->cy)
+                        p = {o.x + target->cx / 2, o.y + target->cy / 2};
+                    post(target->hwnd, WM_CONTEXTMENU, pointIn(*this, *target, p), MPFROM2SHORT(TRUE, 0));
+                    return;
+                }
+            }
+            post(target->hwnd, WM_CHAR, mp1, mp2);
+            return;
+        }
+        case InputEvent::Type::CloseRequest:
+            if (Window* t = window(taskWindow))
+                post(t->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+            else
+                post(0, WM_QUIT, 0, 0);
+            return;
+        case InputEvent::Type::Resize: {
+            framebuffer_.resize(ev.width, ev.height);
+            root_->cx = ev.width;
+            root_->cy = ev.height;
+            for (Window* c : std::vector<Window*>(root_->children))
+                if (c->style & WS_MAXIMIZED)
+                    WinSetWindowPos(c->hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+            expose(gfx::Region(gfx::Rect{0, 0, ev.width, ev.height}));
+            return;
+        }
+        case InputEvent::Type::Expose:
+            presentDirty_.add(gfx::Rect{0, 0, width(), height()});
+            return;
+    }
+}
+
+}  // namespace pm

@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "gfx/font.h"
+#include "gfx/font_match.h"
+#include "gfx/font_raster.h"
+
+namespace pm::gfx {
+
+namespace {
+
+constexpr int kMaxPointSize = 200;
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool endsWithIgnoreCase(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && lowered(s.substr(s.size() - suffix.size())) == lowered(suffix);
+}
+
+}  // namespace
+
+struct FontCache::Impl {
+    std::mutex mutex;
+    FreeTypeLibrary freetype;
+    std::map<std::string, std::unique_ptr<Font>> loaded;   // by file, index, size, weight
+    std::map<std::string, const Font*> byRequest;          // by face name, points, weight
+
+    const Font& load(std::string_view faceName, int pixelSize, bool bold) {
+        const FontFile file = resolveFontFile(faceName, bold);
+        const std::string key = file.path + '|' + std::to_string(file.index) + '|' +
+                                std::to_string(pixelSize) + (bold ? "|b" : "|r");
+        auto& slot = loaded[key];
+        if (!slot) slot = freetype.load(file, pixelSize, bold);
+        if (!slot && faceName != "sans-serif") return load("sans-serif", pixelSize, bold);
+        if (!slot) slot = makeBlankFont(pixelSize);
+        return *slot;
+    }
+};
+
+FontCache& FontCache::instance() {
+    static FontCache cache;
+    return cache;
+}
+
+FontCache::FontCache() : impl_(std::make_unique<Impl>()) {}
+FontCache::~FontCache() = default;
+
+const Font& FontCache::get(std::string_view faceName, int pointSize, bool bold) {
+    pointSize = std::clamp(pointSize, 1, kMaxPointSize);
+    const std::string key = lowered(faceName) + '|' + std::to_string(pointSize) + (bold ? "|b" : "|r");
+    std::lock_guard lock(impl_->mutex);
+    const Font*& font = impl_->byRequest[key];
+    if (!font) font = &impl_->load(faceName, pointsToPixels(pointSize), bold);
+    return *font;
+}
+
+const Font* FontCache::fromPresParam(std::string_view value) {
+    while (!value.empty() && value.back() == '\0') value.remove_suffix(1);
+    const size_t dot = value.find('.');
+    if (dot == std::string_view::npos || dot == 0) return nullptr;
+
+    int points = 0;
+    const char* first = value.data();
+    const char* last = value.data() + dot;
+    const auto [end, error] = std::from_chars(first, last, points);
+    if (error != std::errc() || end != last || points < 1 || points > kMaxPointSize) return nullptr;
+
+    std::string_view name = trimmed(value.substr(dot + 1));
+    bool bold = false;
+    if (endsWithIgnoreCase(name, " Bold")) {
+        bold = true;
+        name = trimmed(name.substr(0, name.size() - 5));
+    }
+    if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
+    return &get(name, points, bold);
+}
+
+const Font& FontCache::systemFont() { return get("System Proportional", 10); }
+
+const Font& FontCache::titleFont() { return get("System Proportional", 10, true); }
+
+}  // namespace pm::gfx

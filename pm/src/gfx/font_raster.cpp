@@ -1,0 +1,140 @@
+#include "gfx/font_raster.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+
+#include "gfx/cp437.h"
+
+namespace pm::gfx {
+
+namespace {
+
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+bool isControl(int ch) { return ch < 0x20 || ch == 0x7F; }
+
+// Copies the rendered bitmap of the glyph slot; mono bitmaps become 0/255.
+void copyBitmap(const FT_Bitmap& bitmap, Glyph& glyph) {
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height), 0);
+    for (int y = 0; y < glyph.height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        uint8_t* out = glyph.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(glyph.width);
+        for (int x = 0; x < glyph.width; ++x) {
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                const unsigned levels = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
+                out[x] = static_cast<uint8_t>(row[x] * 255u / levels);
+            }
+        }
+    }
+}
+
+Glyph renderGlyph(FT_Face face, char32_t code, bool embolden) {
+    Glyph glyph;
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    FT_Int32 flags = FT_LOAD_TARGET_LIGHT;
+    if (!embolden) flags |= FT_LOAD_RENDER;
+    if (FT_Load_Glyph(face, index, flags) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    if (embolden) {
+        FT_GlyphSlot_Embolden(slot);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT) != 0) return glyph;
+    }
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    copyBitmap(slot->bitmap, glyph);
+    return glyph;
+}
+
+int ceilPixels(double fontUnits, double scale) {
+    return static_cast<int>(std::ceil(fontUnits * scale - 0.01));
+}
+
+FontMetrics measure(FT_Face face, int pixelSize, const std::vector<Glyph>& glyphs) {
+    FontMetrics m;
+    const double scale = static_cast<double>(pixelSize) / face->units_per_EM;
+    m.ascent = ceilPixels(face->ascender, scale);
+    m.descent = ceilPixels(-face->descender, scale);
+    const double gap = (face->height - face->ascender + face->descender) * scale;
+    m.height = m.ascent + m.descent + std::max(0, static_cast<int>(std::lround(gap)));
+
+    // Average over the lower-case letters, which is what text mostly is made
+    // of and what dialog-unit conversion expects.
+    int sum = 0;
+    for (int ch = 'a'; ch <= 'z'; ++ch) sum += glyphs[static_cast<size_t>(ch)].advance;
+    m.avgCharWidth = (sum + 13) / 26;
+    for (const Glyph& g : glyphs) m.maxCharWidth = std::max(m.maxCharWidth, g.advance);
+    return m;
+}
+
+std::string describe(FT_Face face, const FontFile& file, int pixelSize, bool syntheticBold) {
+    std::string text = face->family_name ? face->family_name : file.family;
+    if (face->style_name) text += std::string(" ") + face->style_name;
+    if (syntheticBold) text += " (emboldened)";
+    text += ", " + std::to_string(pixelSize) + " px, " + file.path;
+    return text;
+}
+
+}  // namespace
+
+struct FreeTypeLibrary::Impl {
+    FT_Library library = nullptr;
+};
+
+FreeTypeLibrary::FreeTypeLibrary() : impl_(std::make_unique<Impl>()) {
+    if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
+}
+
+FreeTypeLibrary::~FreeTypeLibrary() {
+    if (impl_->library) FT_Done_FreeType(impl_->library);
+}
+
+std::unique_ptr<Font> FreeTypeLibrary::load(const FontFile& file, int pixelSize, bool bold) {
+    if (!impl_->library || file.path.empty()) return nullptr;
+    FT_Face raw = nullptr;
+    if (FT_New_Face(impl_->library, file.path.c_str(), file.index, &raw) != 0) return nullptr;
+    FacePtr face(raw);
+    if (!FT_IS_SCALABLE(face.get()) || FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        return nullptr;
+    FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE);
+
+    const bool embolden = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    std::vector<Glyph> glyphs(Font::kGlyphCount);
+    for (int ch = 0; ch < Font::kGlyphCount; ++ch) {
+        // Control characters have no picture; they take no room.
+        if (isControl(ch)) continue;
+        glyphs[static_cast<size_t>(ch)] =
+            renderGlyph(face.get(), cp437ToUnicode(static_cast<uint8_t>(ch)), embolden);
+    }
+    const FontMetrics metrics = measure(face.get(), pixelSize, glyphs);
+    return std::make_unique<Font>(describe(face.get(), file, pixelSize, embolden), pixelSize, metrics,
+                                  std::move(glyphs));
+}
+
+std::unique_ptr<Font> makeBlankFont(int pixelSize) {
+    FontMetrics m;
+    m.ascent = std::max(1, pixelSize * 4 / 5);
+    m.descent = std::max(1, pixelSize - m.ascent);
+    m.height = m.ascent + m.descent;
+    m.avgCharWidth = std::max(1, pixelSize / 2);
+    m.maxCharWidth = m.avgCharWidth;
+    std::vector<Glyph> glyphs(Font::kGlyphCount);
+    for (int ch = 0; ch < Font::kGlyphCount; ++ch)
+        if (!isControl(ch)) glyphs[static_cast<size_t>(ch)].advance = m.avgCharWidth;
+    return std::make_unique<Font>("blank, " + std::to_string(pixelSize) + " px", pixelSize, m,
+                                  std::move(glyphs));
+}
+
+}  // namespace pm::gfx

@@ -1,0 +1,350 @@
+#include "pm/driver.h"
+
+#include <cstring>
+
+#include "backends/headless/headless_backend.h"
+#include "core/desktop.h"
+#include "core/trace.h"
+#include "gfx/png.h"
+
+namespace pm::testing {
+
+Driver::Driver(int width, int height) : ch_(std::make_shared<HeadlessChannel>()) {
+    ch_->width = width;
+    ch_->height = height;
+}
+
+Driver::~Driver() {
+    if (thread_.joinable()) {
+        if (!finished()) {
+            // End the program the way the host would: quit its message loop.
+            run([] {
+                if (Desktop* d = Desktop::current()) d->post(0, WM_QUIT, 0, 0);
+            });
+        }
+        thread_.join();
+    }
+    Trace::instance().setEnabled(false);
+    Trace::instance().clear();
+    setBackendFactory(nullptr);
+}
+
+void Driver::failDisplay() { ch_->failOpen = true; }
+
+void Driver::start(MainRoutine mainRoutine, std::vector<std::string> args) {
+    auto ch = ch_;
+    setBackendFactory([ch]() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(ch); });
+    args_ = std::move(args);
+    args_.insert(args_.begin(), "telvane");
+    started_ = true;
+    thread_ = std::thread([this, mainRoutine] {
+        std::vector<char*> argv;
+        for (auto& a : args_) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int rc = mainRoutine(static_cast<int>(argv.size() - 1), argv.data());
+        std::lock_guard lock(ch_->mutex);
+        exitCode_ = rc;
+        ch_->finished = true;
+        ch_->cv.notify_all();
+    });
+    waitIdle();
+}
+
+void Driver::waitIdle() {
+    std::unique_lock lock(ch_->mutex);
+    ch_->cv.wait(lock, [&] {
+        return ch_->finished || (ch_->pmIdle && ch_->events.empty() && ch_->calls.empty());
+    });
+}
+
+void Driver::advance(uint64_t ms) {
+    waitIdle();
+    uint64_t target;
+    {
+        std::lock_guard lock(ch_->mutex);
+        target = ch_->clock + ms;
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(ch_->mutex);
+            if (ch_->finished) return;
+            uint64_t next = target;
+            if (ch_->idleDeadline && *ch_->idleDeadline > ch_->clock && *ch_->idleDeadline < target)
+                next = *ch_->idleDeadline;
+            ch_->clock = std::max(ch_->clock, next);
+            ch_->pmIdle = false;
+            ch_->cv.notify_all();
+        }
+        waitIdle();
+        std::lock_guard lock(ch_->mutex);
+        if (ch_->clock >= target) return;
+    }
+}
+
+uint64_t Driver::clock() const {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->clock;
+}
+
+bool Driver::finished() const {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->finished;
+}
+
+int Driver::join() {
+    if (thread_.joinable()) thread_.join();
+    return exitCode_;
+}
+
+void Driver::inject(const InputEvent& e) {
+    {
+        std::lock_guard lock(ch_->mutex);
+        if (ch_->finished) return;
+        ch_->events.push_back(e);
+        ch_->pmIdle = false;
+        ch_->cv.notify_all();
+    }
+    waitIdle();
+}
+
+namespace {
+InputEvent keyEvent(bool down, USHORT vk, uint8_t ch, USHORT mods) {
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.keyDown = down;
+    e.vk = vk;
+    e.ch = ch;
+    e.modifiers = mods;
+    return e;
+}
+}  // namespace
+
+void Driver::keyDown(USHORT vk, USHORT modifiers) { inject(keyEvent(true, vk, 0, modifiers)); }
+void Driver::keyUp(USHORT vk, USHORT modifiers) { inject(keyEvent(false, vk, 0, modifiers)); }
+
+void Driver::key(USHORT vk, USHORT modifiers) {
+    uint8_t ch = 0;
+    if (vk == VK_ENTER || vk == VK_NEWLINE) ch = '\r';
+    if (vk == VK_ESC) ch = 0x1b;
+    if (vk == VK_SPACE) ch = ' ';
+    if (vk == VK_TAB) ch = '\t';
+    if (vk == VK_BACKSPACE) ch = 8;
+    inject(keyEvent(true, vk, ch, modifiers));
+    inject(keyEvent(false, vk, ch, modifiers));
+}
+
+void Driver::chr(char c, USHORT modifiers) {
+    inject(keyEvent(true, 0, static_cast<uint8_t>(c), modifiers));
+    inject(keyEvent(false, 0, static_cast<uint8_t>(c), modifiers));
+}
+
+namespace {
+InputEvent mouseEvent(InputEvent::Type t, int height, LONG x, LONG y, int button, uint64_t time) {
+    InputEvent e;
+    e.type = t;
+    e.x = static_cast<int>(x);
+    e.y = static_cast<int>(height - 1 - y);
+    e.button = button;
+    e.timeMs = time;
+    return e;
+}
+}  // namespace
+
+void Driver::mouseMove(LONG x, LONG y) {
+    inject(mouseEvent(InputEvent::Type::MouseMove, ch_->height, x, y, 0, inputTime_));
+}
+
+void Driver::buttonDown(LONG x, LONG y, int button) {
+    inputTime_ += 1000;  // far enough apart that separate clicks never pair up
+    inject(mouseEvent(InputEvent::Type::MouseMove, ch_->height, x, y, 0, inputTime_));
+    inject(mouseEvent(InputEvent::Type::ButtonDown, ch_->height, x, y, button, inputTime_));
+}
+
+void Driver::buttonUp(LONG x, LONG y, int button) {
+    inject(mouseEvent(InputEvent::Type::ButtonUp, ch_->height, x, y, button, inputTime_ + 50));
+}
+
+void Driver::click(LONG x, LONG y, int button) {
+    buttonDown(x, y, button);
+    buttonUp(x, y, button);
+}
+
+void Driver::doubleClick(LONG x, LONG y, int button) {
+    click(x, y, button);
+    inject(mouseEvent(InputEvent::Type::ButtonDown, ch_->height, x, y, button, inputTime_ + 150));
+    inject(mouseEvent(InputEvent::Type::ButtonUp, ch_->height, x, y, button, inputTime_ + 200));
+}
+
+void Driver::closeRequest() {
+    InputEvent e;
+    e.type = InputEvent::Type::CloseRequest;
+    inject(e);
+}
+
+void Driver::run(const std::function<void()>& f) {
+    {
+        std::lock_guard lock(ch_->mutex);
+        if (ch_->finished) return;
+        ch_->calls.push_back(f);
+        ch_->pmIdle = false;
+        ch_->cv.notify_all();
+    }
+    waitIdle();
+}
+
+HWND Driver::findWindow(const std::string& title) const {
+    HWND found = 0;
+    const_cast<Driver*>(this)->run([&] {
+        Desktop* d = Desktop::current();
+        if (!d) return;
+        auto& tops = d->root().children;
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+            if ((*it)->visible() && (*it)->text == title) {
+                found = (*it)->hwnd;
+                return;
+            }
+    });
+    return found;
+}
+
+HWND Driver::child(HWND parent, ULONG id) const {
+    HWND h = 0;
+    const_cast<Driver*>(this)->run([&] { h = WinWindowFromID(parent, id); });
+    return h;
+}
+
+std::string Driver::text(HWND hwnd) const {
+    std::string s;
+    const_cast<Driver*>(this)->run([&] {
+        if (Desktop* d = Desktop::current())
+            if (Window* w = d->window(hwnd)) s = w->text;
+    });
+    return s;
+}
+
+RECTL Driver::screenRect(HWND hwnd) const {
+    RECTL r{0, 0, 0, 0};
+    const_cast<Driver*>(this)->run([&] {
+        Desktop* d = Desktop::current();
+        Window* w = d ? d->window(hwnd) : nullptr;
+        if (!w) return;
+        POINTL o = d->screenOrigin(*w);
+        r = RECTL{o.x, o.y, o.x + w->cx, o.y + w->cy};
+    });
+    return r;
+}
+
+bool Driver::showing(HWND hwnd) const {
+    bool s = false;
+    const_cast<Driver*>(this)->run([&] {
+        Desktop* d = Desktop::current();
+        Window* w = d ? d->window(hwnd) : nullptr;
+        s = w && d->isShowing(w);
+    });
+    return s;
+}
+
+HWND Driver::activeWindow() const {
+    HWND h = 0;
+    const_cast<Driver*>(this)->run([&] {
+        if (Desktop* d = Desktop::current()) h = d->active;
+    });
+    return h;
+}
+
+HWND Driver::focusWindow() const {
+    HWND h = 0;
+    const_cast<Driver*>(this)->run([&] {
+        if (Desktop* d = Desktop::current()) h = d->focus;
+    });
+    return h;
+}
+
+uint32_t Driver::pixel(LONG x, LONG y) const {
+    uint32_t c = 0;
+    const_cast<Driver*>(this)->run([&] {
+        Desktop* d = Desktop::current();
+        if (!d) return;
+        gfx::Point p = d->toDevice(POINTL{x, y});
+        if (p.x >= 0 && p.y >= 0 && p.x < d->width() && p.y < d->height())
+            c = d->framebuffer().pixel(p.x, p.y);
+    });
+    return c;
+}
+
+bool Driver::snapshot(const std::string& pngPath) const {
+    bool ok = false;
+    const_cast<Driver*>(this)->run([&] {
+        if (Desktop* d = Desktop::current()) ok = gfx::writePng(d->framebuffer(), pngPath);
+    });
+    return ok;
+}
+
+size_t Driver::windowCount() const {
+    size_t n = 0;
+    const_cast<Driver*>(this)->run([&] {
+        Desktop* d = Desktop::current();
+        if (!d) return;
+        std::vector<Window*> stack{&d->root()};
+        while (!stack.empty()) {
+            Window* w = stack.back();
+            stack.pop_back();
+            ++n;
+            for (Window* c : w->children) stack.push_back(c);
+        }
+        --n;  // the desktop itself
+    });
+    return n;
+}
+
+std::vector<HWND> Driver::topLevelWindows() const {
+    std::vector<HWND> v;
+    const_cast<Driver*>(this)->run([&] {
+        if (Desktop* d = Desktop::current())
+            for (Window* w : d->root().children)
+                if (w->visible()) v.push_back(w->hwnd);
+    });
+    return v;
+}
+
+void Driver::traceOn(bool on) {
+    if (!started_) {
+        Trace::instance().setEnabled(on);
+        return;
+    }
+    run([on] { Trace::instance().setEnabled(on); });
+}
+
+std::vector<TraceEntry> Driver::trace() const {
+    std::vector<TraceEntry> v;
+    if (!started_ || finished()) return Trace::instance().entries();
+    const_cast<Driver*>(this)->run([&] { v = Trace::instance().entries(); });
+    return v;
+}
+
+std::vector<std::string> Driver::calls() const {
+    std::vector<std::string> names;
+    for (const auto& e : trace())
+        if (e.kind == TraceEntry::Kind::Call) names.push_back(e.name);
+    return names;
+}
+
+void Driver::clearTrace() {
+    if (!started_ || finished()) {
+        Trace::instance().clear();
+        return;
+    }
+    run([] { Trace::instance().clear(); });
+}
+
+std::vector<unsigned long> Driver::alarms() const {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->alarms;
+}
+
+std::string Driver::hostTitle() const {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->title;
+}
+
+}  // namespace pm::testing

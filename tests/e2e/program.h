@@ -1,0 +1,2 @@
+// Helpers for tests that run the real program.
+#pragma once
