@@ -1,2 +1,41 @@
-// Helpers for tests that run the real program.
+// Runs the real program on the headless desktop and gives tests its main
+// windows and a record of the commands that reach the client window.
 #pragma once
+
+#include <vector>
+
+#include "app/telvane.h"
+#include "core/trace.h"
+#include "pm/driver.h"
+
+namespace e2e {
+
+// WM_COMMAND identifiers seen by the client window, in order.
+std::vector<USHORT>& commandsSeen();
+
+class Program {
+public:
+    Program() { driver.start(TelvaneMain); }
+
+    pm::testing::Driver driver;
+
+    HWND frame() const { return driver.findWindow(FRAME_TITLE); }
+    HWND client() const { return driver.child(frame(), FID_CLIENT); }
+    HWND menu() const { return driver.child(frame(), FID_MENU); }
+
+    // Records the commands that reach ClientWndProc (the recorder passes
+    // every message on unchanged).
+    void recordCommands();
+
+    // Centre of a top-level item of the action bar, in desktop coordinates.
+    POINTL barItemCentre(USHORT id) const;
+    // Centre of an item of a shown menu window, in desktop coordinates.
+    POINTL itemCentre(HWND menu, USHORT id) const;
+    // The showing pull-down or popup menu that holds the item, 0 if none.
+    HWND shownMenuWith(USHORT id) const;
+};
+
+// The names of the PM calls of a trace, in order.
+std::vector<std::string> callNames(const std::vector<pm::TraceEntry>& trace);
+
+}  // namespace e2e

@@ -340,6 +340,11 @@ typedef struct _QMSG {
 #define MID_NONE MIT_NONE
 #define MID_ERROR (-1)
 
+/* Menu window styles */
+#define MS_ACTIONBAR 0x00000001UL
+#define MS_TITLEBUTTON 0x00000002UL
+#define MS_VERTICALFLIP 0x00000004UL
+
 /* Menu item styles and attributes */
 #define MIS_TEXT 0x0001
 #define MIS_BITMAP 0x0002

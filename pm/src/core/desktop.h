@@ -116,6 +116,7 @@ public:
     HWND active = 0;
     HWND focus = 0;
     HWND capture = 0;
+    HWND keyboardGrab = 0;  // a menu in menu mode takes every key
     POINTL pointer{0, 0};
     void setActive(Window* w);
     void setFocus(Window* w);

@@ -27,8 +27,11 @@ bool isMenuWindow(const Window* w) {
 }
 }  // namespace
 
+void menuCancelMode();  // controls/menu_mode.cpp
+
 void Desktop::setActive(Window* w) {
     HWND target = w ? w->hwnd : 0;
+    if (target != active) menuCancelMode();
     if (target == active) {
         if (w) {
             restack(w, HWND_TOP);
@@ -82,6 +85,7 @@ void Desktop::setFocus(Window* w) {
 void Desktop::windowGone(Window* w) {
     if (Window* f = window(focus); f && isAncestor(w, f)) focus = 0;
     if (Window* c = window(capture); c && isAncestor(w, c)) capture = 0;
+    if (Window* g = window(keyboardGrab); g && isAncestor(w, g)) keyboardGrab = 0;
     if (active == w->hwnd) active = 0;
     if (taskWindow == w->hwnd) taskWindow = 0;
     if (button2DownWindow == w->hwnd) button2DownWindow = 0;
@@ -144,7 +148,8 @@ void Desktop::handleInput(const InputEvent& ev) {
             return;
         }
         case InputEvent::Type::Key: {
-            Window* target = window(focus);
+            Window* grab = window(keyboardGrab);
+            Window* target = grab ? grab : window(focus);
             if (!target) target = window(active);
             if (!target) return;
             USHORT fs = ev.modifiers & (KC_SHIFT | KC_CTRL | KC_ALT);
@@ -155,7 +160,7 @@ void Desktop::handleInput(const InputEvent& ev) {
             if (ev.repeat) fs |= KC_PREVDOWN;
             MPARAM mp1 = MPFROMSH2CH(fs, 1, ev.scancode);
             MPARAM mp2 = MPFROM2SHORT(ev.ch, ev.vk);
-            if (ev.keyDown) {
+            if (ev.keyDown && !grab) {
                 // Accelerators of the frames around the focus, innermost first.
                 for (Window* w = target; w && w != root_.get(); w = w->parent) {
                     auto fa = frameAccels.find(w->hwnd);

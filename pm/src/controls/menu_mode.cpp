@@ -1,0 +1,491 @@
+// Menu mode: while a menu tree is in use, its root menu holds the mouse
+// capture and every key.  The chain lists the open menus from the root down.
+#include <algorithm>
+#include <cctype>
+
+#include "controls/menu.h"
+#include "core/desktop.h"
+#include "core/paint.h"
+
+namespace pm {
+
+namespace {
+
+struct Mode {
+    HWND root = 0;
+    std::vector<HWND> chain;
+    bool keyboard = false;
+    bool button = false;
+    bool popup = false;
+    HWND popupParent = 0;
+    HWND popupOwner = 0;
+    bool altAlone = false;
+};
+Mode g;
+
+Desktop& desk() { return *Desktop::current(); }
+
+HWND commandTarget() { return g.popup ? g.popupOwner : WinQueryWindow(g.root, QW_OWNER); }
+
+void select(HWND menu, int index) {
+    MenuData* m = menuData(menu);
+    if (!m || m->selected == index) return;
+    m->selected = index;
+    WinInvalidateRect(menu, nullptr, FALSE);
+}
+
+void hideMenu(HWND menu) {
+    if (MenuData* m = menuData(menu)) {
+        m->selected = -1;
+        m->pressed = -1;
+    }
+    WinShowWindow(menu, FALSE);
+}
+
+void closeAfter(HWND menu) {
+    while (!g.chain.empty() && g.chain.back() != menu) {
+        hideMenu(g.chain.back());
+        g.chain.pop_back();
+    }
+}
+
+gfx::Rect screenRectOf(HWND menu) {
+    Window* w = desk().window(menu);
+    if (!w) return {};
+    POINTL o = desk().screenOrigin(*w);
+    return {static_cast<int>(o.x), static_cast<int>(o.y), static_cast<int>(o.x + w->cx), static_cast<int>(o.y + w->cy)};
+}
+
+void positionSubmenu(HWND parent, const MenuItemData& item, HWND sub) {
+    MenuData* sm = menuData(sub);
+    MenuData* pm_ = menuData(parent);
+    Window* pw = desk().window(parent);
+    if (!sm || !pm_ || !pw) return;
+    gfx::Rect size = layoutPulldown(*sm);
+    const LONG w = size.width(), h = size.height();
+    const LONG W = desk().width(), H = desk().height();
+    POINTL o = desk().screenOrigin(*pw);
+    const LONG left = o.x + item.rect.x0, right = o.x + item.rect.x1;
+    const LONG top = o.y + pw->cy - item.rect.y0, bottom = o.y + pw->cy - item.rect.y1;
+    LONG x, y;
+    if (pm_->actionBar) {
+        x = left;
+        y = bottom - h;
+        if (y < 0) y = (top + h <= H) ? top : 0;
+    } else {
+        x = right - 2;
+        y = top + 2 - h;
+        if (x + w > W) x = o.x - w + 2;
+        if (y < 0) y = 0;
+        if (y + h > H) y = H - h;
+    }
+    if (x + w > W) x = W - w;
+    if (x < 0) x = 0;
+    WinSetWindowPos(sub, HWND_TOP, x, y, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+}
+
+int firstSelectable(const MenuData& m, int from, int step) {
+    const int n = static_cast<int>(m.items.size());
+    if (n == 0) return -1;
+    int i = from;
+    for (int k = 0; k < n; ++k) {
+        i = ((i % n) + n) % n;
+        if (m.items[i].selectable()) return i;
+        i += step;
+    }
+    return -1;
+}
+
+// The system menu offers only what the frame can do in its present state.
+void refreshSystemMenu(HWND sysMenu, HWND sub) {
+    Window* w = desk().window(sysMenu);
+    MenuData* sm = menuData(sub);
+    if (!w || !sm || w->id != FID_SYSMENU || !w->parent) return;
+    const ULONG st = w->parent->style;
+    const bool minimized = st & WS_MINIMIZED, maximized = st & WS_MAXIMIZED;
+    const bool hasMinMax = WinWindowFromID(w->parent->hwnd, FID_MINMAX) != 0;
+    for (auto& it : sm->items) {
+        bool on = true;
+        switch (it.id) {
+            case SC_RESTORE: on = minimized || maximized; break;
+            case SC_MOVE: on = !maximized; break;
+            case SC_SIZE: on = (st & FS_SIZEBORDER) && !minimized && !maximized; break;
+            case SC_MINIMIZE: on = hasMinMax && !minimized; break;
+            case SC_MAXIMIZE: on = hasMinMax && !maximized; break;
+            case SC_CLOSE: on = true; break;
+            default: continue;
+        }
+        it.attr = static_cast<USHORT>(on ? (it.attr & ~MIA_DISABLED) : (it.attr | MIA_DISABLED));
+    }
+}
+
+void openSubmenu(HWND menu, int index, bool selectFirst) {
+    MenuData* m = menuData(menu);
+    if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
+    const MenuItemData item = m->items[index];
+    if (!item.submenu) return;
+    closeAfter(menu);
+    refreshSystemMenu(menu, item.submenu);
+    if (MenuData* sm = menuData(item.submenu)) {
+        sm->selected = selectFirst ? firstSelectable(*sm, 0, 1) : -1;
+        sm->pressed = -1;
+    }
+    positionSubmenu(menu, item, item.submenu);
+    g.chain.push_back(item.submenu);
+}
+
+void execute(HWND menu, int index, bool mouse) {
+    MenuData* m = menuData(menu);
+    if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
+    const MenuItemData item = m->items[index];
+    if (!item.selectable() || item.submenu) return;
+    HWND target = commandTarget();
+    menuEndMode();
+    ULONG msg = (item.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (item.style & MIS_HELP) ? WM_HELP : WM_COMMAND;
+    if (target) WinPostMsg(target, msg, MPFROMSHORT(item.id), MPFROM2SHORT(CMDSRC_MENU, mouse ? TRUE : FALSE));
+}
+
+struct Hit {
+    HWND menu = 0;
+    int index = -1;
+};
+
+Hit hitTest(POINTL screen) {
+    for (auto it = g.chain.rbegin(); it != g.chain.rend(); ++it) {
+        gfx::Rect r = screenRectOf(*it);
+        if (screen.x < r.x0 || screen.x >= r.x1 || screen.y < r.y0 || screen.y >= r.y1) continue;
+        Window* w = desk().window(*it);
+        MenuData* m = menuData(*it);
+        gfx::Point local{static_cast<int>(screen.x - r.x0), static_cast<int>(w->cy - 1 - (screen.y - r.y0))};
+        for (size_t i = 0; i < m->items.size(); ++i)
+            if (m->items[i].rect.contains(local)) return {*it, static_cast<int>(i)};
+        return {*it, -1};
+    }
+    return {};
+}
+
+void begin(HWND root, bool keyboard) {
+    g = Mode{};
+    g.root = root;
+    g.chain = {root};
+    g.keyboard = keyboard;
+    desk().keyboardGrab = root;
+    WinSetCapture(HWND_DESKTOP, root);
+}
+
+POINTL toScreen(HWND menu, MPARAM mp1) {
+    POINTL p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+    WinMapWindowPoints(menu, HWND_DESKTOP, &p, 1);
+    return p;
+}
+
+}  // namespace
+
+void menuCancelMode() {
+    if (g.root) menuEndMode();
+}
+
+bool menuInMode(HWND root) { return g.root && g.root == root; }
+
+void menuEndMode() {
+    if (!g.root) return;
+    Mode old = g;
+    g = Mode{};
+    for (size_t i = 1; i < old.chain.size(); ++i) hideMenu(old.chain[i]);
+    if (MenuData* m = menuData(old.root)) {
+        m->selected = -1;
+        m->pressed = -1;
+    }
+    WinInvalidateRect(old.root, nullptr, FALSE);
+    if (desk().capture == old.root) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (desk().keyboardGrab == old.root) desk().keyboardGrab = 0;
+    if (old.popup) {
+        WinShowWindow(old.root, FALSE);
+        if (old.popupParent && desk().window(old.popupParent)) WinSetParent(old.root, old.popupParent, FALSE);
+    }
+}
+
+void menuWindowGone(HWND menu) {
+    if (!g.root) return;
+    if (g.root == menu) {
+        if (desk().keyboardGrab == menu) desk().keyboardGrab = 0;
+        g = Mode{};
+        return;
+    }
+    auto it = std::find(g.chain.begin(), g.chain.end(), menu);
+    if (it != g.chain.end()) g.chain.erase(it, g.chain.end());
+}
+
+bool menuStartMode(HWND root, bool openSub, char mnemonic, bool keyboard) {
+    MenuData* m = menuData(root);
+    if (!m || m->items.empty()) return false;
+    int index = -1;
+    if (mnemonic) {
+        const char want = static_cast<char>(std::toupper(static_cast<unsigned char>(mnemonic)));
+        for (size_t i = 0; i < m->items.size(); ++i)
+            if (m->items[i].selectable() && mnemonicOf(m->items[i]) == want) {
+                index = static_cast<int>(i);
+                break;
+            }
+        if (index < 0) return false;
+    } else {
+        index = firstSelectable(*m, 0, 1);
+        if (index < 0) return false;
+    }
+    if (g.root) menuEndMode();
+    begin(root, keyboard);
+    select(root, index);
+    if ((openSub || mnemonic) && menuData(root)->items[index].submenu) openSubmenu(root, index, true);
+    return true;
+}
+
+bool menuPopup(HWND parent, HWND owner, HWND menu, LONG x, LONG y, ULONG fs) {
+    MenuData* m = menuData(menu);
+    if (!m) return false;
+    if (g.root) menuEndMode();
+    POINTL p{x, y};
+    WinMapWindowPoints(parent, HWND_DESKTOP, &p, 1);
+    gfx::Rect size = layoutPulldown(*m);
+    const LONG w = size.width(), h = size.height(), W = desk().width(), H = desk().height();
+    LONG sx = p.x, sy = p.y;
+    if (fs & PU_HCONSTRAIN) {
+        if (sx + w > W) sx = W - w;
+        if (sx < 0) sx = 0;
+    }
+    if (fs & PU_VCONSTRAIN) {
+        if (sy + h > H) sy = H - h;
+        if (sy < 0) sy = 0;
+    }
+    HWND oldParent = WinQueryWindow(menu, QW_PARENT);
+    if (oldParent != HWND_DESKTOP) WinSetParent(menu, HWND_DESKTOP, FALSE);
+    m->selected = -1;
+    m->pressed = -1;
+    WinSetWindowPos(menu, HWND_TOP, sx, sy, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+    begin(menu, (fs & PU_KEYBOARD) != 0);
+    g.popup = true;
+    g.popupParent = oldParent;
+    g.popupOwner = owner;
+    g.button = (fs & (PU_MOUSEBUTTON1DOWN | PU_MOUSEBUTTON2DOWN)) != 0;
+    if (!(fs & PU_KEYBOARD)) desk().keyboardGrab = 0;
+    return true;
+}
+
+MRESULT menuIdleMouse(HWND menu, ULONG msg, MPARAM mp1) {
+    MenuData* m = menuData(menu);
+    Window* w = desk().window(menu);
+    if (!m || !w || !m->actionBar) return MRFROMSHORT(FALSE);
+    if (msg != WM_BUTTON1DOWN && msg != WM_BUTTON1DBLCLK) return MRFROMSHORT(msg != WM_MOUSEMOVE);
+    gfx::Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                     static_cast<int>(w->cy - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1)))};
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        if (!m->items[i].rect.contains(local) || !m->items[i].selectable()) continue;
+        begin(menu, false);
+        g.button = true;
+        select(menu, static_cast<int>(i));
+        if (m->items[i].submenu)
+            openSubmenu(menu, static_cast<int>(i), false);
+        else {
+            m->pressed = static_cast<int>(i);
+            WinInvalidateRect(menu, nullptr, FALSE);
+        }
+        break;
+    }
+    return MRFROMSHORT(TRUE);
+}
+
+MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1) {
+    POINTL screen = toScreen(root, mp1);
+    Hit hit = hitTest(screen);
+    switch (msg) {
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1DBLCLK: {
+            if (!hit.menu) {
+                menuEndMode();
+                return MRFROMSHORT(TRUE);
+            }
+            g.button = true;
+            MenuData* m = menuData(hit.menu);
+            if (hit.menu == g.root && m->actionBar) {
+                if (hit.index < 0 || !m->items[hit.index].selectable()) {
+                    menuEndMode();
+                    return MRFROMSHORT(TRUE);
+                }
+                if (hit.index == m->selected && g.chain.size() > 1) {  // a second click closes it
+                    menuEndMode();
+                    return MRFROMSHORT(TRUE);
+                }
+                select(root, hit.index);
+                if (m->items[hit.index].submenu) {
+                    openSubmenu(root, hit.index, false);
+                } else {
+                    closeAfter(root);
+                    m->pressed = hit.index;
+                    WinInvalidateRect(root, nullptr, FALSE);
+                }
+                return MRFROMSHORT(TRUE);
+            }
+            if (hit.index >= 0 && m->items[hit.index].selectable()) {
+                closeAfter(hit.menu);
+                select(hit.menu, hit.index);
+                if (m->items[hit.index].submenu) openSubmenu(hit.menu, hit.index, false);
+            }
+            return MRFROMSHORT(TRUE);
+        }
+        case WM_MOUSEMOVE: {
+            if (!hit.menu || hit.index < 0) return MRFROMSHORT(TRUE);
+            MenuData* m = menuData(hit.menu);
+            const MenuItemData& it = m->items[hit.index];
+            if (!it.selectable() || hit.index == m->selected) return MRFROMSHORT(TRUE);
+            if (hit.menu == g.root && m->actionBar) {
+                if (g.chain.size() > 1 || g.button) {
+                    select(root, hit.index);
+                    m->pressed = -1;
+                    if (it.submenu)
+                        openSubmenu(root, hit.index, false);
+                    else
+                        closeAfter(root);
+                }
+                return MRFROMSHORT(TRUE);
+            }
+            closeAfter(hit.menu);
+            select(hit.menu, hit.index);
+            if (it.submenu) openSubmenu(hit.menu, hit.index, false);
+            return MRFROMSHORT(TRUE);
+        }
+        case WM_BUTTON1UP: {
+            g.button = false;
+            MenuData* rm = menuData(root);
+            const int pressed = rm ? rm->pressed : -1;
+            if (rm && pressed >= 0) {
+                rm->pressed = -1;
+                WinInvalidateRect(root, nullptr, FALSE);
+                if (hit.menu == root && hit.index == pressed)
+                    execute(root, pressed, true);
+                else if (g.chain.size() == 1)
+                    menuEndMode();
+                return MRFROMSHORT(TRUE);
+            }
+            if (hit.menu && hit.index >= 0) {
+                MenuData* m = menuData(hit.menu);
+                const MenuItemData& it = m->items[hit.index];
+                if (it.selectable() && !it.submenu) execute(hit.menu, hit.index, true);
+            }
+            return MRFROMSHORT(TRUE);
+        }
+        case WM_BUTTON2DOWN:
+        case WM_BUTTON3DOWN:
+            if (!hit.menu) menuEndMode();
+            return MRFROMSHORT(TRUE);
+        default:
+            return MRFROMSHORT(TRUE);
+    }
+}
+
+MRESULT menuModeChar(HWND root, MPARAM mp1, MPARAM mp2) {
+    const USHORT fs = SHORT1FROMMP(mp1);
+    const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+    const UCHAR ch = (fs & KC_CHAR) ? static_cast<UCHAR>(SHORT1FROMMP(mp2)) : 0;
+    if (fs & KC_KEYUP) {
+        if (vk == VK_ALT && g.altAlone) menuEndMode();
+        g.altAlone = false;
+        return MRFROMSHORT(TRUE);
+    }
+    if (vk == VK_ALT) {
+        g.altAlone = !(fs & KC_PREVDOWN);
+        return MRFROMSHORT(TRUE);
+    }
+    if (vk == VK_SHIFT || vk == VK_CTRL) return MRFROMSHORT(TRUE);
+    g.altAlone = false;
+    g.keyboard = true;
+    HWND deepest = g.chain.back();
+    MenuData* m = menuData(deepest);
+    MenuData* rm = menuData(root);
+    if (!m || !rm) return MRFROMSHORT(TRUE);
+    const bool onBar = deepest == root && rm->actionBar;
+    auto stepBar = [&](int dir) {
+        closeAfter(root);
+        int next = firstSelectable(*rm, rm->selected + dir, dir);
+        select(root, next);
+        return next;
+    };
+    switch (vk) {
+        case VK_ESC:
+            if (g.chain.size() > 1) {
+                hideMenu(deepest);
+                g.chain.pop_back();
+            } else {
+                menuEndMode();
+            }
+            return MRFROMSHORT(TRUE);
+        case VK_F10:
+            menuEndMode();
+            return MRFROMSHORT(TRUE);
+        case VK_LEFT:
+        case VK_RIGHT: {
+            const int dir = vk == VK_RIGHT ? 1 : -1;
+            if (onBar) {
+                stepBar(dir);
+                return MRFROMSHORT(TRUE);
+            }
+            if (dir > 0 && m->selected >= 0 && m->items[m->selected].submenu) {
+                openSubmenu(deepest, m->selected, true);
+                return MRFROMSHORT(TRUE);
+            }
+            if (dir < 0 && (g.chain.size() > 2 || !rm->actionBar)) {
+                if (g.chain.size() > 1) {
+                    hideMenu(deepest);
+                    g.chain.pop_back();
+                }
+                return MRFROMSHORT(TRUE);
+            }
+            if (rm->actionBar) {
+                int next = stepBar(dir);
+                if (next >= 0 && rm->items[next].submenu) openSubmenu(root, next, true);
+            }
+            return MRFROMSHORT(TRUE);
+        }
+        case VK_UP:
+        case VK_DOWN:
+            if (onBar) {
+                if (rm->selected >= 0 && rm->items[rm->selected].submenu) openSubmenu(root, rm->selected, true);
+            } else {
+                const int dir = vk == VK_DOWN ? 1 : -1;
+                const int from = m->selected < 0 ? (dir > 0 ? 0 : -1) : m->selected + dir;
+                select(deepest, firstSelectable(*m, from, dir));
+            }
+            return MRFROMSHORT(TRUE);
+        case VK_HOME:
+        case VK_END:
+            if (!onBar) select(deepest, vk == VK_HOME ? firstSelectable(*m, 0, 1) : firstSelectable(*m, -1, -1));
+            return MRFROMSHORT(TRUE);
+        case VK_ENTER:
+        case VK_NEWLINE:
+            if (m->selected >= 0) {
+                if (m->items[m->selected].submenu)
+                    openSubmenu(deepest, m->selected, true);
+                else
+                    execute(deepest, m->selected, false);
+            }
+            return MRFROMSHORT(TRUE);
+        default:
+            break;
+    }
+    if (ch > ' ' && !(fs & KC_CTRL)) {
+        const char want = static_cast<char>(std::toupper(ch));
+        for (size_t i = 0; i < m->items.size(); ++i) {
+            const MenuItemData& it = m->items[i];
+            if (!it.selectable() || mnemonicOf(it) != want) continue;
+            closeAfter(deepest);
+            select(deepest, static_cast<int>(i));
+            if (it.submenu)
+                openSubmenu(deepest, static_cast<int>(i), true);
+            else
+                execute(deepest, static_cast<int>(i), false);
+            return MRFROMSHORT(TRUE);
+        }
+        desk().backend().alarm(WA_WARNING);
+    }
+    return MRFROMSHORT(TRUE);
+}
+
+}  // namespace pm
