@@ -71,7 +71,7 @@ typedef MPARAM *PMPARAM;
 
 typedef MRESULT(EXPENTRY *PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 /* Generic procedure pointer (hooks); cast to the hook's own type. */
-typedef int(APIENTRY *PFN)(void);
+typedef void(APIENTRY *PFN)(void);
 
 typedef struct _POINTL {
     LONG x;

@@ -204,7 +204,7 @@ BOOL APIENTRY WinCallHelpHook(HAB hab, SHORT usMode, USHORT idTopic, USHORT idSu
     for (const Hook& h : chain) {
         if (h.type != HK_HELP) continue;
         // PFN is the generic procedure type; HK_HELP hooks are help hooks.
-        auto proc = reinterpret_cast<PFNHELPHOOK>(reinterpret_cast<void (*)()>(h.proc));
+        auto proc = reinterpret_cast<PFNHELPHOOK>(h.proc);
         if (proc(hab, usMode, idTopic, idSubTopic, prcPosition)) return TRUE;
     }
     return FALSE;

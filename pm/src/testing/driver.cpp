@@ -73,6 +73,7 @@ void Driver::advance(uint64_t ms) {
                 next = *ch_->idleDeadline;
             ch_->clock = std::max(ch_->clock, next);
             ch_->pmIdle = false;
+            ++ch_->generation;
             ch_->cv.notify_all();
         }
         waitIdle();

@@ -47,8 +47,9 @@ std::optional<InputEvent> HeadlessBackend::waitEvent(std::optional<uint64_t> dea
         ch_->pmIdle = true;
         ch_->idleDeadline = deadlineMs;
         ch_->cv.notify_all();
+        const uint64_t gen = ch_->generation;
         ch_->cv.wait(lock, [&] {
-            return !ch_->calls.empty() || !ch_->events.empty() ||
+            return !ch_->calls.empty() || !ch_->events.empty() || ch_->generation != gen ||
                    (deadlineMs && ch_->clock >= *deadlineMs);
         });
         ch_->pmIdle = false;

@@ -25,6 +25,7 @@ struct HeadlessChannel {
     bool pmIdle = false;                      // PM thread blocked with nothing to do
     std::optional<uint64_t> idleDeadline;     // what it is waiting for
     bool finished = false;                    // the program's main routine returned
+    uint64_t generation = 0;                  // bumped to make an idle PM thread look again
     int width = 1024, height = 768;
     bool failOpen = false;                    // simulate a missing display
     std::string title;
