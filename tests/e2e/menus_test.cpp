@@ -1,0 +1,170 @@
+// The action bar, its pull-downs, the toolbar row and the accelerators of
+// the real program.
+#include <gtest/gtest.h>
+
+#include "e2e/program.h"
+#include "ids.h"
+
+using e2e::commandsSeen;
+using e2e::Program;
+
+namespace {
+std::vector<USHORT> commands(std::initializer_list<USHORT> l) { return l; }
+}  // namespace
+
+TEST(Accelerators, EachBindingDeliversItsCommandAndOtherKeysNothing) {
+    Program p;
+    p.recordCommands();
+    struct Case {
+        USHORT vk;
+        char ch;
+        USHORT mods;
+        USHORT cmd;
+    };
+    const Case cases[] = {
+        {VK_F2, 0, 0, CMD_HELP_TEXT},       {VK_F3, 0, 0, CMD_DISCLAIMER},   {VK_F4, 0, 0, CMD_INFO},
+        {VK_F5, 0, 0, CMD_ABOUT},           {VK_F6, 0, 0, CMD_SHAREWARE},    {VK_F7, 0, 0, CMD_OTHER_PROGRAMS},
+        {VK_F9, 0, 0, CMD_QUIT},            {0, 'l', KC_CTRL, CMD_PREV_EPISODE}, {0, 'L', KC_CTRL | KC_SHIFT, CMD_PREV_EPISODE},
+        {0, 'r', KC_CTRL, CMD_NEXT_EPISODE}, {0, 'R', KC_CTRL | KC_SHIFT, CMD_NEXT_EPISODE},
+        {0, 'u', KC_CTRL, CMD_PREV_SEASON}, {0, 'U', KC_CTRL | KC_SHIFT, CMD_PREV_SEASON},
+        {0, 'd', KC_CTRL, CMD_NEXT_SEASON}, {0, 'D', KC_CTRL | KC_SHIFT, CMD_NEXT_SEASON},
+    };
+    for (const Case& c : cases) {
+        commandsSeen().clear();
+        if (c.vk)
+            p.driver.key(c.vk, c.mods);
+        else
+            p.driver.chr(c.ch, c.mods);
+        EXPECT_EQ(commandsSeen(), commands({c.cmd})) << "key vk " << c.vk << " char " << c.ch;
+    }
+    // Keys outside the table deliver nothing (F10 enters the action bar instead).
+    commandsSeen().clear();
+    p.driver.key(VK_F1);
+    p.driver.key(VK_F8);
+    p.driver.chr('l');
+    p.driver.chr('x', KC_CTRL);
+    p.driver.key(VK_F10);
+    p.driver.key(VK_ESC);
+    EXPECT_TRUE(commandsSeen().empty());
+}
+
+TEST(ActionBar, ChoosingAnItemByMouseDeliversItsCommandAndOpeningSubmenusNothing) {
+    Program p;
+    p.recordCommands();
+    POINTL help = p.barItemCentre(ID_MENU_HELP);
+    p.driver.click(help.x, help.y);
+    HWND pulldown = p.shownMenuWith(CMD_ABOUT);
+    ASSERT_NE(pulldown, 0u);
+    EXPECT_TRUE(commandsSeen().empty());
+    POINTL about = p.itemCentre(pulldown, CMD_ABOUT);
+    p.driver.click(about.x, about.y);
+    EXPECT_EQ(commandsSeen(), commands({CMD_ABOUT}));
+    EXPECT_FALSE(p.driver.showing(pulldown));
+
+    // Episodes > Season 3 > its fourth episode, by mouse; the cascade opens on hover.
+    commandsSeen().clear();
+    POINTL episodes = p.barItemCentre(ID_MENU_EPISODES);
+    p.driver.click(episodes.x, episodes.y);
+    HWND seasons = p.shownMenuWith(5103);
+    ASSERT_NE(seasons, 0u);
+    POINTL s3 = p.itemCentre(seasons, 5103);
+    p.driver.mouseMove(s3.x, s3.y);
+    HWND season3 = p.shownMenuWith(1052);
+    ASSERT_NE(season3, 0u);
+    EXPECT_TRUE(commandsSeen().empty());
+    POINTL ep = p.itemCentre(season3, 1052);
+    p.driver.click(ep.x, ep.y);
+    EXPECT_EQ(commandsSeen(), commands({1052}));
+}
+
+TEST(ActionBar, KeyboardMnemonicsDigitsAndArrowsChooseItems) {
+    Program p;
+    p.recordCommands();
+    // F10 enters the bar; Right moves to "~Episodes", Down opens it.
+    p.driver.key(VK_F10);
+    p.driver.key(VK_RIGHT);
+    p.driver.key(VK_DOWN);
+    ASSERT_NE(p.shownMenuWith(5101), 0u);
+    p.driver.chr('7');  // "Season ~7"
+    ASSERT_NE(p.shownMenuWith(1160), 0u);
+    p.driver.chr('3');  // run rows 260..269 carry the digits: "#26~3" is command 1163
+    EXPECT_EQ(commandsSeen(), commands({1163}));
+
+    // Alt+X opens "E~xit"; "~N" chooses Next Episode.
+    commandsSeen().clear();
+    p.driver.chr('x', KC_ALT);
+    ASSERT_NE(p.shownMenuWith(CMD_NEXT_EPISODE), 0u);
+    p.driver.chr('n');
+    EXPECT_EQ(commandsSeen(), commands({CMD_NEXT_EPISODE}));
+
+    // In season 1 the digit 2 is the first row (#101/10~2) and Enter chooses it.
+    commandsSeen().clear();
+    p.driver.chr('e', KC_ALT);
+    p.driver.chr('1');
+    p.driver.chr('2');
+    EXPECT_EQ(commandsSeen(), commands({1002}));
+
+    // Esc backs out one level at a time and separators are never chosen.
+    commandsSeen().clear();
+    p.driver.chr('h', KC_ALT);
+    HWND help = p.shownMenuWith(CMD_HELP_TEXT);
+    ASSERT_NE(help, 0u);
+    p.driver.key(VK_DOWN);  // skips the separator to "Weasely ~Disclaimer"
+    p.driver.key(VK_ENTER);
+    EXPECT_EQ(commandsSeen(), commands({CMD_DISCLAIMER}));
+    p.driver.chr('h', KC_ALT);
+    p.driver.key(VK_ESC);
+    EXPECT_FALSE(p.driver.showing(help));
+    p.driver.key(VK_ESC);
+    EXPECT_TRUE(commandsSeen() == commands({CMD_DISCLAIMER}));
+}
+
+TEST(Toolbar, ButtonsDeliverTheirCommandsLeftToRight) {
+    Program p;
+    p.recordCommands();
+    const USHORT order[] = {CMD_QUIT, CMD_HELP_TEXT, CMD_DISCLAIMER, CMD_INFO, CMD_ABOUT, CMD_SHAREWARE,
+                            CMD_OTHER_PROGRAMS, CMD_PREV_EPISODE, CMD_NEXT_EPISODE, CMD_NEXT_SEASON, CMD_PREV_SEASON};
+    LONG lastX = -1;
+    for (USHORT cmd : order) {
+        POINTL c = p.barItemCentre(cmd);
+        EXPECT_GT(c.x, lastX);
+        lastX = c.x;
+        commandsSeen().clear();
+        p.driver.click(c.x, c.y);
+        EXPECT_EQ(commandsSeen(), commands({cmd}));
+    }
+}
+
+TEST(Toolbar, ItemRectangleQueryOnTheTopLevelFindsTheSecondButton) {
+    Program p;
+    HWND menu = p.menu();
+    RECTL top{}, deep{}, first{};
+    BOOL found = FALSE, inSub = FALSE;
+    p.driver.run([&] {
+        found = LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(CMD_HELP_TEXT, FALSE), MPFROMP(&top)));
+        WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(CMD_QUIT, FALSE), MPFROMP(&first));
+        inSub = LONGFROMMR(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(1100, FALSE), MPFROMP(&deep)));
+    });
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(inSub);  // episodes live in submenus only
+    EXPECT_EQ(top.xRight - top.xLeft, 31);
+    EXPECT_EQ(top.yTop - top.yBottom, 32);
+    EXPECT_EQ(top.xLeft, first.xRight);  // right after the first button
+    EXPECT_EQ(top.yBottom, 0);           // the toolbar is the bottom row
+    p.driver.run([&] {
+        EXPECT_TRUE(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(1100, TRUE), MPFROMP(&deep)));
+    });
+}
+
+TEST(ActionBar, TheLargestSeasonSubmenuFitsOnTheDesktop) {
+    Program p;
+    p.driver.chr('e', KC_ALT);
+    p.driver.chr('3');  // 26 items
+    HWND season = p.shownMenuWith(1074);
+    ASSERT_NE(season, 0u);
+    RECTL r = p.driver.screenRect(season);
+    EXPECT_GE(r.yBottom, 0);
+    EXPECT_LE(r.yTop, 768);
+    EXPECT_LE(r.xRight, 1024);
+    p.driver.snapshot("/tmp/telvane_season3.png");
+}
