@@ -5,6 +5,7 @@
 
 #include "ids.h"
 #include "mainwnd/client.h"
+#include "tooltips/tooltip.h"
 
 HAB anchorBlock = 0;
 HWND frameWindow = 0;
@@ -13,6 +14,7 @@ int TelvaneMain(int, char *[])
 {
     HMQ messageQueue;
     HWND clientWindow;
+    PFNWP menuBarProc;
     ULONG createFlags;
     QMSG qmsg;
 
@@ -32,6 +34,10 @@ int TelvaneMain(int, char *[])
         WinTerminate(anchorBlock);
         return 1;
     }
+
+    /* The previous procedure is in place before any message reaches the subclass. */
+    menuBarProc = WinSubclassWindow(WinWindowFromID(frameWindow, FID_MENU), MenuBarSubclassProc);
+    WinSetWindowULong(WinWindowFromID(frameWindow, FID_MENU), QWL_USER, (ULONG)menuBarProc);
 
     while (WinGetMsg(anchorBlock, &qmsg, 0, 0, 0))
         WinDispatchMsg(anchorBlock, &qmsg);

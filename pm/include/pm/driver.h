@@ -71,6 +71,11 @@ public:
     size_t windowCount() const;                           // every live window
     std::vector<HWND> topLevelWindows() const;            // showing, bottom first
 
+    // Makes the next `count` window creations fail.
+    void failWindowCreations(int count);
+    // Timers running now (window, id).
+    std::vector<std::pair<HWND, ULONG>> timers() const;
+
     // ---- recording
     void traceOn(bool on = true);
     std::vector<TraceEntry> trace() const;

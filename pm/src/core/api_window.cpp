@@ -73,6 +73,11 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     if (!d) return 0;
     Window* parent = lookup(hwndParent == HWND_OBJECT ? HWND_DESKTOP : hwndParent);
     if (!parent) return 0;
+    if (d->failCreations > 0) {
+        --d->failCreations;
+        d->setError(PMERR_INVALID_PARAMETER, "window creation failed");
+        return 0;
+    }
     const WindowClass* cls = d->findClass(pszClass);
     if (!cls) {
         d->setError(PMERR_INVALID_CLASS, "window class is not registered");

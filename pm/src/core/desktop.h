@@ -140,6 +140,9 @@ public:
     std::string lastErrorText;
     void setError(ULONG code, std::string text = {});
 
+    // Test seam: the next this-many window creations fail, as when memory runs out.
+    int failCreations = 0;
+
     // The window of the task-list entry (host window title and close button).
     HWND taskWindow = 0;
 

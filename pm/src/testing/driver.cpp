@@ -308,6 +308,21 @@ std::vector<HWND> Driver::topLevelWindows() const {
     return v;
 }
 
+void Driver::failWindowCreations(int count) {
+    run([count] {
+        if (Desktop* d = Desktop::current()) d->failCreations = count;
+    });
+}
+
+std::vector<std::pair<HWND, ULONG>> Driver::timers() const {
+    std::vector<std::pair<HWND, ULONG>> v;
+    const_cast<Driver*>(this)->run([&] {
+        if (Desktop* d = Desktop::current())
+            for (const auto& t : d->timers) v.emplace_back(t.hwnd, t.id);
+    });
+    return v;
+}
+
 void Driver::traceOn(bool on) {
     if (!started_) {
         Trace::instance().setEnabled(on);
