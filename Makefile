@@ -26,7 +26,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2 --timeout 600
 
 bench: build
-	./$(BUILD)/telvane_bench
+	./$(BUILD)/bench/telvane_bench
 
 clean:
 	rm -rf $(BUILD)
