@@ -22,9 +22,14 @@ std::string_view labelPart(const std::string& t) {
     auto tab = t.find('\t');
     return std::string_view(t).substr(0, tab);
 }
+// The key name after the tab; trailing blanks would only push it off the
+// right edge of its column, so they are not drawn.
 std::string_view accelPart(const std::string& t) {
     auto tab = t.find('\t');
-    return tab == std::string::npos ? std::string_view() : std::string_view(t).substr(tab + 1);
+    if (tab == std::string::npos) return {};
+    std::string_view a = std::string_view(t).substr(tab + 1);
+    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+    return a;
 }
 const gfx::Font& menuFont() { return gfx::FontCache::instance().systemFont(); }
 }  // namespace
