@@ -4,9 +4,13 @@ namespace e2e {
 
 namespace {
 PFNWP g_clientProc = nullptr;
+bool g_passOn = false;
 
 MRESULT EXPENTRY RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_COMMAND) commandsSeen().push_back(SHORT1FROMMP(mp1));
+    if (msg == WM_COMMAND) {
+        commandsSeen().push_back(SHORT1FROMMP(mp1));
+        if (!g_passOn) return 0;
+    }
     return g_clientProc(hwnd, msg, mp1, mp2);
 }
 }  // namespace
@@ -16,8 +20,9 @@ std::vector<USHORT>& commandsSeen() {
     return seen;
 }
 
-void Program::recordCommands() {
+void Program::recordCommands(bool passOn) {
     commandsSeen().clear();
+    g_passOn = passOn;
     HWND c = client();
     driver.run([c] { g_clientProc = WinSubclassWindow(c, RecordingProc); });
 }

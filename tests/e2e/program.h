@@ -23,9 +23,10 @@ public:
     HWND client() const { return driver.child(frame(), FID_CLIENT); }
     HWND menu() const { return driver.child(frame(), FID_MENU); }
 
-    // Records the commands that reach ClientWndProc (the recorder passes
-    // every message on unchanged).
-    void recordCommands();
+    // Records the commands that reach ClientWndProc.  With passOn false the
+    // commands stop at the recorder, so that a test of where commands come
+    // from does not open the notices and dialogs they lead to.
+    void recordCommands(bool passOn = false);
 
     // Centre of a top-level item of the action bar, in desktop coordinates.
     POINTL barItemCentre(USHORT id) const;
