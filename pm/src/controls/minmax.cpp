@@ -42,7 +42,7 @@ void drawGlyph(gfx::Painter& p, gfx::Rect r, USHORT cmd, gfx::Color c) {
     const int s = r.height();
     const int cx = r.x0 + s / 2, cy = r.y0 + s / 2;
     if (cmd == SC_MINIMIZE) {
-        p.fillRect({cx - 2, cy - 2, cx + 2, cy + 2}, c);
+        p.fillRect({cx - 3, cy - 3, cx + 3, cy + 3}, c);
     } else if (cmd == SC_MAXIMIZE) {
         gfx::Rect box{r.x0 + 5, r.y0 + 5, r.x1 - 5, r.y1 - 5};
         p.drawRect(box, c);

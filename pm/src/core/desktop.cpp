@@ -27,7 +27,8 @@ Desktop* Desktop::current() { return g_desktop.get(); }
 
 bool Desktop::start(std::string& error) {
     if (g_desktop) return true;
-    std::unique_ptr<Desktop> d(new Desktop());
+    struct Constructible : Desktop {};
+    std::unique_ptr<Desktop> d = std::make_unique<Constructible>();
     if (!d->init(error)) return false;
     g_desktop = std::move(d);
     registerPredefinedClasses(*g_desktop);

@@ -58,7 +58,7 @@ public:
     static bool start(std::string& error);
     static void stop();
 
-    ~Desktop();
+    virtual ~Desktop();
 
     // ---- window tree
     Window* window(HWND hwnd) const;     // HWND_DESKTOP gives the root
@@ -146,8 +146,10 @@ public:
     // The window of the task-list entry (host window title and close button).
     HWND taskWindow = 0;
 
-private:
+protected:
     Desktop() = default;
+
+private:
     bool init(std::string& error);
     bool fetchTimer(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove);
 

@@ -16,24 +16,6 @@ namespace pm {
 
 namespace {
 
-std::string toUtf8(const std::string& cp437) {
-    std::string out;
-    for (unsigned char c : cp437) {
-        char32_t u = gfx::cp437ToUnicode(c);
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    return out;
-}
-
 uint16_t virtualKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_F1: return VK_F1;
@@ -117,7 +99,7 @@ public:
     }
 
     void setTitle(const std::string& cp437Title) override {
-        SDL_SetWindowTitle(window_, toUtf8(cp437Title).c_str());
+        SDL_SetWindowTitle(window_, gfx::cp437ToUtf8(cp437Title).c_str());
     }
 
     void present(const gfx::Framebuffer& fb, const gfx::Region& dirty) override {
