@@ -37,8 +37,6 @@ void paint(HWND hwnd) {
         const gfx::Color face = presColor(w, PP_BACKGROUNDCOLOR).value_or(sysColor(SYSCLR_BUTTONMIDDLE));
         const gfx::Color light = sysColor(SYSCLR_BUTTONLIGHT), dark = sysColor(SYSCLR_BUTTONDARK);
         gfx::Rect r{0, 0, static_cast<int>(w->cx), static_cast<int>(w->cy)};
-        // What the outline leaves uncovered in the corners is the dialog's.
-        p->fillRect(r, sysColor(SYSCLR_DIALOGBACKGROUND));
         if (w->style & BS_DEFAULT) {
             p->drawRect(r, sysColor(SYSCLR_BUTTONDEFAULT));
             r = r.inflated(-1);

@@ -171,6 +171,8 @@ bool dialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
     const USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
     switch (vk) {
         case VK_ESC:
+            // Esc stands for the Cancel command, so it comes as from an
+            // accelerator; Close on the system menu comes as CMDSRC_OTHER.
             if (mods) return false;
             WinPostMsg(dlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
             return true;
