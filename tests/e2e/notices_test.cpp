@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "controls/dialog.h"
+#include "res/resources.h"
 #include "e2e/program.h"
 #include "ids.h"
 #include "mainwnd/notices.h"
@@ -278,4 +279,43 @@ TEST(ContextMenu, TwentyRequestsLeaveTheWindowCountWhereItWas) {
         p.driver.key(VK_ESC);
     }
     EXPECT_EQ(p.driver.windowCount(), before);
+}
+
+TEST(InfoDialogs, EveryControlStandsWhereItsTemplatePutsIt) {
+    struct Case {
+        USHORT key;
+        ULONG dialogId;
+        const char* title;
+    };
+    const Case cases[] = {{VK_F5, DLG_ABOUT, "About The PM Telvane"},
+                          {VK_F7, DLG_OTHER_PROGRAMS, "Other Programs By Quill-Moth Incorporated "}};
+    Program p;
+    HWND frame = p.frame();
+    p.driver.run([&] { WinSetWindowPos(frame, 0, 200, 200, 700, 500, SWP_MOVE | SWP_SIZE); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto bytes = pm::res::findResource(pm::res::RT_DIALOG, static_cast<uint16_t>(c.dialogId));
+        ASSERT_TRUE(bytes);
+        auto tpl = pm::res::parseDialog(*bytes);
+        ASSERT_TRUE(tpl);
+        p.driver.key(c.key);
+        HWND dlg = p.driver.findWindow(c.title);
+        ASSERT_NE(dlg, 0u);
+        const RECTL d = p.driver.screenRect(dlg);
+        for (const auto& item : tpl->children) {
+            SCOPED_TRACE(item.id);
+            HWND h = p.driver.child(dlg, item.id);
+            ASSERT_NE(h, 0u);
+            const RECTL r = p.driver.screenRect(h);
+            EXPECT_EQ(r.xLeft - d.xLeft, pm::dialogUnitsToPixelsX(item.x));
+            EXPECT_EQ(r.yBottom - d.yBottom, pm::dialogUnitsToPixelsY(item.y));
+            EXPECT_EQ(r.xRight - r.xLeft, pm::dialogUnitsToPixelsX(item.cx));
+            EXPECT_EQ(r.yTop - r.yBottom, pm::dialogUnitsToPixelsY(item.cy));
+            if (!item.text.empty() && static_cast<unsigned char>(item.text[0]) != 0xFF) {
+                EXPECT_EQ(p.driver.text(h), item.text);
+            }
+        }
+        p.driver.key(VK_ENTER);
+        EXPECT_EQ(p.driver.findWindow(c.title), 0u);
+    }
 }
