@@ -121,3 +121,17 @@ TEST(Input, KeysGoToTheFocusAndMouseToTheWindowUnderThePointer) {
     app.driver.doubleClick(r.xLeft + 10, r.yBottom + 12);
     EXPECT_EQ(seenOf(WM_BUTTON1DBLCLK).size(), 1u);
 }
+
+TEST(Desktop, ResizingTheHostKeepsWindowsWhereTheyWereFromTheTop) {
+    App app;
+    RECTL before = app.driver.screenRect(app.frame);  // 100,100 400x300 on a 768-high desktop
+    app.driver.resizeDesktop(800, 500);
+    RECTL after = app.driver.screenRect(app.frame);
+    EXPECT_EQ(after.xLeft, before.xLeft);
+    EXPECT_EQ(768 - before.yTop, 500 - after.yTop) << before.yTop << " " << after.yTop;
+    // Shrinking below a window's top edge pulls it down onto the desktop.
+    app.driver.resizeDesktop(800, 300);
+    after = app.driver.screenRect(app.frame);
+    EXPECT_EQ(after.yTop, 300);
+    EXPECT_EQ(app.driver.pixel(799, 0), 0x008080u);  // the new corner is painted
+}

@@ -56,6 +56,7 @@ public:
     void click(LONG x, LONG y, int button = 1);
     void doubleClick(LONG x, LONG y, int button = 1);
     void closeRequest();                                  // the host window's close button
+    void resizeDesktop(int width, int height);            // the host window was resized
 
     // ---- inspection (runs on the PM thread while it is idle)
     void run(const std::function<void()>& f);

@@ -197,12 +197,22 @@ void Desktop::handleInput(const InputEvent& ev) {
                 post(0, WM_QUIT, 0, 0);
             return;
         case InputEvent::Type::Resize: {
+            const LONG dy = ev.height - height();
             framebuffer_.resize(ev.width, ev.height);
             root_->cx = ev.width;
             root_->cy = ev.height;
-            for (Window* c : std::vector<Window*>(root_->children))
-                if (c->style & WS_MAXIMIZED)
+            // The host window grows and shrinks at its bottom edge: keep every
+            // top-level window where it was from the top; one whose top edge
+            // would leave the desktop moves up to the desktop's top.
+            for (Window* c : std::vector<Window*>(root_->children)) {
+                if (c->style & WS_MAXIMIZED) {
                     WinSetWindowPos(c->hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+                    continue;
+                }
+                LONG top = c->y + c->cy + dy;
+                if (top > ev.height || top <= 0) top = ev.height;
+                c->y = top - c->cy;
+            }
             expose(gfx::Region(gfx::Rect{0, 0, ev.width, ev.height}));
             return;
         }

@@ -182,6 +182,19 @@ void Driver::closeRequest() {
     inject(e);
 }
 
+void Driver::resizeDesktop(int width, int height) {
+    InputEvent e;
+    e.type = InputEvent::Type::Resize;
+    e.width = width;
+    e.height = height;
+    {
+        std::lock_guard lock(ch_->mutex);
+        ch_->width = width;
+        ch_->height = height;
+    }
+    inject(e);
+}
+
 void Driver::run(const std::function<void()>& f) {
     {
         std::lock_guard lock(ch_->mutex);
