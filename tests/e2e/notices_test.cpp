@@ -179,11 +179,17 @@ TEST(InfoDialogs, AboutAndOtherProgramsShowTheirTemplatesAndAnyCommandClosesThem
     EXPECT_EQ(p.driver.text(p.driver.child(about, 106)), "32 bit OS/2 P.M. Version 1.1");
     EXPECT_EQ(p.driver.text(p.driver.child(about, 109)), "Quill-Moth Incorporated");
     p.driver.snapshot("/tmp/telvane_about.png");
-    // A command that belongs to no control still closes it with 1.
+    p.driver.key(VK_ESC);
+    EXPECT_EQ(p.driver.findWindow("About The PM Telvane"), 0u);
+    // A command that belongs to no control still closes it, with 1.
     ULONG result = 0;
+    HWND client = p.client();
+    p.driver.run([&] { result = WinDlgBox(HWND_DESKTOP, client, InfoDlgProc, 0, DLG_ABOUT, nullptr); });
+    about = p.driver.findWindow("About The PM Telvane");
+    ASSERT_NE(about, 0u);
     p.driver.run([&] { WinPostMsg(about, WM_COMMAND, MPFROMSHORT(4711), 0); });
     EXPECT_EQ(p.driver.findWindow("About The PM Telvane"), 0u);
-    (void)result;
+    EXPECT_EQ(result, 1u);
 
     // Room to the left and below, so that the dialog is not held inside the screen.
     HWND frame = p.frame();
@@ -318,4 +324,15 @@ TEST(InfoDialogs, EveryControlStandsWhereItsTemplatePutsIt) {
         p.driver.key(VK_ENTER);
         EXPECT_EQ(p.driver.findWindow(c.title), 0u);
     }
+}
+
+TEST(ContextMenu, ShiftF10WorksAgainAfterMinimiseAndRestore) {
+    Program p;
+    HWND frame = p.frame();
+    p.driver.run([&] { WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), 0); });
+    p.driver.run([&] { WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), 0); });
+    EXPECT_EQ(p.driver.focusWindow(), p.client());
+    p.driver.key(VK_F10, KC_SHIFT);
+    EXPECT_NE(p.shownMenuWith(CMD_QUIT), 0u);
+    p.driver.key(VK_ESC);
 }

@@ -47,6 +47,33 @@ TEST(Startup, StartupCallsComeInOrder) {
     EXPECT_EQ(firsts, expected);
 }
 
+TEST(Startup, MenuBarIsSubclassedBeforeTheLoopWithThePreviousProcedureInItsUserWord) {
+    Driver d;
+    d.traceOn();
+    d.start(TelvaneMain);
+    auto trace = d.trace();
+    auto it = std::find_if(trace.begin(), trace.end(), [](const pm::TraceEntry& e) {
+        return e.kind == pm::TraceEntry::Kind::Call && e.name == "WinSubclassWindow";
+    });
+    ASSERT_NE(it, trace.end());
+    ASSERT_NE(it, trace.begin());
+    ASSERT_LT(std::distance(it, trace.end()), static_cast<long>(trace.size()));
+    HWND frame = d.findWindow(FRAME_TITLE);
+    HWND menu = d.child(frame, FID_MENU);
+    EXPECT_EQ((it - 1)->name, "WinWindowFromID");
+    EXPECT_EQ((it - 1)->hwnd, frame);
+    EXPECT_EQ(it->hwnd, menu);
+    EXPECT_EQ((it + 1)->name, "WinWindowFromID");
+    EXPECT_EQ((it + 2)->name, "WinSetWindowULong");
+    EXPECT_EQ((it + 2)->hwnd, menu);
+    EXPECT_EQ((it + 2)->args.rfind("0, ", 0), 0u);  // QWL_USER
+    // No message reached any window before the subclass was in place.
+    for (auto e = trace.begin(); e != it; ++e) EXPECT_NE(e->kind, pm::TraceEntry::Kind::Dispatched);
+    ULONG stored = 0;
+    d.run([&] { stored = WinQueryWindowULong(menu, QWL_USER); });
+    EXPECT_NE(stored, 0u);
+}
+
 TEST(Startup, ClientPaintsExactlyTheUpdateRectangleWithTheWindowColour) {
     Program p;
     HWND client = p.client();

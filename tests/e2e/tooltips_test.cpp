@@ -200,3 +200,49 @@ TEST(Tooltips, ATooltipThatCannotBeCreatedLeavesTheArmedState) {
     t.driver.mouseMove(b.xLeft + 2, b.yBottom + 2);
     EXPECT_NE(t.tip(), 0u);
 }
+
+TEST(Tooltips, AnOpenPullDownOverTheToolbarShowsNoTooltip) {
+    Tips t;
+    POINTL exitItem = t.barItemCentre(ID_MENU_EXIT);
+    t.driver.click(exitItem.x, exitItem.y);
+    HWND pulldown = t.shownMenuWith(CMD_PREV_EPISODE);
+    ASSERT_NE(pulldown, 0u);
+    // The pull-down's first item lies over the toolbar row.
+    POINTL item = t.itemCentre(pulldown, CMD_PREV_EPISODE);
+    RECTL m = t.driver.screenRect(t.bar);
+    ASSERT_LT(item.y, m.yBottom + 32);
+    t.driver.mouseMove(item.x, item.y);
+    EXPECT_EQ(t.tip(), 0u);
+    t.driver.key(VK_ESC);
+    t.driver.key(VK_ESC);
+}
+
+TEST(Tooltips, NoneWhileAMessageBoxIsActiveAndAShowingOneStillGoesWhenThePointerLeaves) {
+    Tips t;
+    t.rest(CMD_QUIT);
+    ASSERT_NE(t.tip(), 0u);
+    t.driver.key(VK_F4);  // the data notice takes the activation
+    ASSERT_NE(t.driver.activeWindow(), t.frame());
+    t.rest(CMD_INFO);
+    EXPECT_EQ(t.tipText(), " Quit/Exit The T.L.V.        ");  // not replaced
+    RECTL c = t.driver.screenRect(t.client());
+    t.driver.mouseMove(c.xLeft + 5, c.yBottom + 5);
+    t.driver.advance(50);
+    EXPECT_EQ(t.tip(), 0u);
+    EXPECT_FALSE(t.timerRunning());
+    t.rest(CMD_INFO);
+    EXPECT_EQ(t.tip(), 0u);
+    t.driver.key(VK_ENTER);
+}
+
+TEST(Tooltips, NoneWhileAnotherProgramHasTheFocus) {
+    Tips t;
+    t.driver.hostFocus(false);
+    EXPECT_EQ(t.driver.activeWindow(), 0u);
+    t.rest(CMD_ABOUT);
+    EXPECT_EQ(t.tip(), 0u);
+    t.driver.hostFocus(true);
+    EXPECT_EQ(t.driver.activeWindow(), t.frame());
+    t.rest(CMD_SHAREWARE);
+    EXPECT_EQ(t.tipText(), " Obnoxious Shareware Notice  ");
+}

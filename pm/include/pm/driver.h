@@ -57,6 +57,7 @@ public:
     void doubleClick(LONG x, LONG y, int button = 1);
     void closeRequest();                                  // the host window's close button
     void resizeDesktop(int width, int height);            // the host window was resized
+    void hostFocus(bool focused);                         // the host window gained or lost the focus
 
     // ---- inspection (runs on the PM thread while it is idle)
     void run(const std::function<void()>& f);

@@ -279,11 +279,13 @@ void doSysCommand(HWND hwnd, USHORT cmd) {
             WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
             break;
         case SC_MAXIMIZE:
-            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_ACTIVATE);
+        case SC_RESTORE: {
+            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, (cmd == SC_MAXIMIZE ? SWP_MAXIMIZE : SWP_RESTORE) | SWP_ACTIVATE);
+            // Minimising parked the focus on the frame; the client takes it back.
+            HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+            if (client && WinQueryFocus(HWND_DESKTOP) == hwnd) WinSetFocus(HWND_DESKTOP, client);
             break;
-        case SC_RESTORE:
-            WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
-            break;
+        }
         case SC_MOVE:
             if (!(w->style & WS_MAXIMIZED)) startTrack(hwnd, TF_MOVE | TF_KEYBOARD);
             break;

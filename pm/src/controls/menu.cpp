@@ -200,6 +200,12 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON3DOWN:
         case WM_BUTTON3UP:
             if (menuInMode(hwnd)) return menuModeMouse(hwnd, msg, mp1);
+            if (HWND root = menuModeRootOf(hwnd)) {
+                // An open pull-down hands its pointer input to the tree's root.
+                POINTL p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+                WinMapWindowPoints(hwnd, root, &p, 1);
+                return menuModeMouse(root, msg, MPFROM2SHORT(p.x, p.y));
+            }
             return menuIdleMouse(hwnd, msg, mp1);
         case WM_CHAR:
             if (menuInMode(hwnd)) return menuModeChar(hwnd, mp1, mp2);

@@ -53,6 +53,8 @@ void buildMenuItems(HWND menu, const std::vector<res::MenuItemTemplate>& items);
 bool menuStartMode(HWND root, bool openSubmenu, char mnemonic, bool keyboard);
 void menuEndMode();
 bool menuInMode(HWND root);
+bool menuChainMember(HWND root, HWND menu);
+HWND menuModeRootOf(HWND menu);  // the root of the open menu tree that holds this menu, or 0
 MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1);
 MRESULT menuModeChar(HWND root, MPARAM mp1, MPARAM mp2);
 MRESULT menuIdleMouse(HWND menu, ULONG msg, MPARAM mp1);

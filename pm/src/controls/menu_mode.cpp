@@ -187,6 +187,15 @@ void menuCancelMode() {
 
 bool menuInMode(HWND root) { return g.root && g.root == root; }
 
+bool menuChainMember(HWND root, HWND menu) {
+    return g.root && g.root == root && std::find(g.chain.begin(), g.chain.end(), menu) != g.chain.end();
+}
+
+HWND menuModeRootOf(HWND menu) {
+    if (!g.root || std::find(g.chain.begin(), g.chain.end(), menu) == g.chain.end()) return 0;
+    return g.root;
+}
+
 void menuEndMode() {
     if (!g.root) return;
     Mode old = g;

@@ -15,7 +15,7 @@
 namespace pm {
 
 struct InputEvent {
-    enum class Type { MouseMove, ButtonDown, ButtonUp, Key, CloseRequest, Resize, Expose };
+    enum class Type { MouseMove, ButtonDown, ButtonUp, Key, CloseRequest, Resize, Expose, HostFocus };
     Type type = Type::MouseMove;
     int x = 0, y = 0;          // device coordinates (origin top-left) for mouse events
     int button = 0;            // 1..3
@@ -26,6 +26,7 @@ struct InputEvent {
     uint16_t modifiers = 0;    // KC_SHIFT | KC_CTRL | KC_ALT
     bool repeat = false;
     int width = 0, height = 0; // Resize: new desktop size in pixels
+    bool focused = false;      // HostFocus: the host window gained (true) or lost the focus
     uint64_t timeMs = 0;
 };
 

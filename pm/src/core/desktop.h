@@ -117,6 +117,7 @@ public:
     HWND focus = 0;
     HWND capture = 0;
     HWND keyboardGrab = 0;  // a menu in menu mode takes every key
+    HWND activeBeforeHostLeft = 0;  // reactivated when the host window gets the focus back
     POINTL pointer{0, 0};
     void setActive(Window* w);
     void setFocus(Window* w);
@@ -124,6 +125,7 @@ public:
 
     // ---- input
     void handleInput(const InputEvent& ev);
+    Window* mouseTarget() const;  // the window that gets pointer input now
     HWND lastButtonWindow = 0;
     int lastButton = 0;
     uint64_t lastButtonTime = 0;

@@ -27,7 +27,18 @@ bool isMenuWindow(const Window* w) {
 }
 }  // namespace
 
-void menuCancelMode();  // controls/menu_mode.cpp
+void menuCancelMode();                           // controls/menu_mode.cpp
+bool menuChainMember(HWND root, HWND menu);      // controls/menu_mode.cpp
+
+Window* Desktop::mouseTarget() const {
+    Window* under = windowAt(pointer);
+    if (!capture) return under;
+    Window* held = window(capture);
+    // An open pull-down of the menu tree that holds the capture gets the
+    // pointer over itself, so the action bar only sees what is over it.
+    if (under && under != held && menuChainMember(capture, under->hwnd)) return under;
+    return held;
+}
 
 void Desktop::setActive(Window* w) {
     HWND target = w ? w->hwnd : 0;
@@ -99,7 +110,7 @@ void Desktop::handleInput(const InputEvent& ev) {
     switch (ev.type) {
         case InputEvent::Type::MouseMove: {
             pointer = fromDevice({ev.x, ev.y});
-            Window* target = capture ? window(capture) : windowAt(pointer);
+            Window* target = mouseTarget();
             if (!target || target == root_.get() || (!capture && !enabledChain(target))) return;
             post(target->hwnd, WM_MOUSEMOVE, pointIn(*this, *target, pointer),
                  MPFROM2SHORT(0, ev.modifiers));
@@ -107,7 +118,7 @@ void Desktop::handleInput(const InputEvent& ev) {
         }
         case InputEvent::Type::ButtonDown: {
             pointer = fromDevice({ev.x, ev.y});
-            Window* target = capture ? window(capture) : windowAt(pointer);
+            Window* target = mouseTarget();
             if (!target || target == root_.get()) return;
             if (!capture && !enabledChain(target)) {
                 backend_->alarm(WA_WARNING);
@@ -137,7 +148,7 @@ void Desktop::handleInput(const InputEvent& ev) {
         }
         case InputEvent::Type::ButtonUp: {
             pointer = fromDevice({ev.x, ev.y});
-            Window* target = capture ? window(capture) : windowAt(pointer);
+            Window* target = mouseTarget();
             if (!target || target == root_.get() || (!capture && !enabledChain(target))) return;
             ULONG msg = ev.button == 1 ? WM_BUTTON1UP : ev.button == 2 ? WM_BUTTON2UP : WM_BUTTON3UP;
             post(target->hwnd, msg, pointIn(*this, *target, pointer), MPFROM2SHORT(0, ev.modifiers));
@@ -216,6 +227,16 @@ void Desktop::handleInput(const InputEvent& ev) {
             expose(gfx::Region(gfx::Rect{0, 0, ev.width, ev.height}));
             return;
         }
+        case InputEvent::Type::HostFocus:
+            // Another program's window is active while the host has no focus.
+            if (!ev.focused) {
+                if (active) activeBeforeHostLeft = active;
+                setActive(nullptr);
+            } else if (Window* w = window(activeBeforeHostLeft); w && isShowing(w) && w->enabled()) {
+                activeBeforeHostLeft = 0;
+                setActive(w);
+            }
+            return;
         case InputEvent::Type::Expose:
             presentDirty_.add(gfx::Rect{0, 0, width(), height()});
             return;

@@ -195,6 +195,13 @@ void Driver::resizeDesktop(int width, int height) {
     inject(e);
 }
 
+void Driver::hostFocus(bool focused) {
+    InputEvent e;
+    e.type = InputEvent::Type::HostFocus;
+    e.focused = focused;
+    inject(e);
+}
+
 void Driver::run(const std::function<void()>& f) {
     {
         std::lock_guard lock(ch_->mutex);

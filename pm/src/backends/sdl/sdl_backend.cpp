@@ -85,8 +85,10 @@ public:
         SDL_GetDisplayUsableBounds(0, &usable);
         // A whole scale factor keeps the pixels crisp on large screens.
         scale_ = std::max(1, std::min(usable.w / 1280, usable.h / 960));
+        // The usable area still holds the host window's own title bar.
+        constexpr int kDecoration = 40;
         width = std::min(1024, usable.w / scale_);
-        height = std::min(768, usable.h / scale_);
+        height = std::min(768, (usable.h - kDecoration) / scale_);
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
                                    height * scale_, SDL_WINDOW_RESIZABLE);
         if (!window_) {
@@ -161,7 +163,10 @@ public:
 
     void alarm(unsigned long type) override {
         // A short square-wave beep; hosts without audio stay silent.
+        if (audioFailed_) return;
         if (!audio_) {
+            // Tried once: a host without audio stays silent without retrying.
+            audioFailed_ = true;
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
             SDL_AudioSpec want{}, have{};
             want.freq = 22050;
@@ -169,7 +174,11 @@ public:
             want.channels = 1;
             want.samples = 512;
             audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-            if (!audio_) return;
+            if (!audio_) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return;
+            }
+            audioFailed_ = false;
             SDL_PauseAudioDevice(audio_, 0);
         }
         const int hz = type == WA_ERROR ? 440 : type == WA_WARNING ? 660 : 880;
@@ -208,6 +217,11 @@ private:
                     ev.height = std::max(1, e.window.data2 / scale_);
                     width_ = ev.width;
                     height_ = ev.height;
+                    return ev;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    ev.type = InputEvent::Type::HostFocus;
+                    ev.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                     return ev;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -259,6 +273,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
+    bool audioFailed_ = false;
     bool initialised_ = false;
     int scale_ = 1;
     int width_ = 0, height_ = 0;
