@@ -101,6 +101,11 @@ TEST(ActionBar, KeyboardMnemonicsDigitsAndArrowsChooseItems) {
     commandsSeen().clear();
     p.driver.chr('e', KC_ALT);
     p.driver.chr('1');
+    HWND season1 = p.shownMenuWith(1002);
+    ASSERT_NE(season1, 0u);
+    p.driver.chr('1');  // no row of season 1 takes the digit 1
+    EXPECT_TRUE(commandsSeen().empty());
+    EXPECT_TRUE(p.driver.showing(season1));
     p.driver.chr('2');
     EXPECT_EQ(commandsSeen(), commands({1002}));
 
