@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/classes.h"
+#include "controls/frame.h"
 #include "controls/private_messages.h"
 #include "core/desktop.h"
 #include "core/trace.h"
@@ -242,25 +243,11 @@ HWND createDialogFrame(HWND parent, HWND owner, ULONG style, ULONG fcf, const st
                        LONG x, LONG y, LONG cx, LONG cy) {
     Desktop* d = Desktop::current();
     if (!d) return 0;
-    style &= ~WS_VISIBLE;
-    if (fcf & FCF_SIZEBORDER) style |= FS_SIZEBORDER;
-    else if (fcf & FCF_DLGBORDER) style |= FS_DLGBORDER;
-    else if (fcf & FCF_BORDER) style |= FS_BORDER;
     ULONG fl = fcf;  // the frame's WM_CREATE reads its creation flags from here
-    HWND f = WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, title.c_str(), style, x, y, cx, cy, owner,
-                             HWND_TOP, id, &fl, nullptr);
+    HWND f = WinCreateWindow(parent ? parent : HWND_DESKTOP, WC_FRAME, title.c_str(), frameStyleFromFlags(style, fcf),
+                             x, y, cx, cy, owner, HWND_TOP, id, &fl, nullptr);
     if (!f) return 0;
-    if (fl & FCF_SYSMENU)
-        WinCreateWindow(f, WC_MENU, nullptr, 0, 0, 0, 0, 0, f, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
-    if (fl & FCF_TITLEBAR)
-        WinCreateWindow(f, WC_TITLEBAR, title.c_str(), 0, 0, 0, 0, 0, f, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
-    if (fl & (FCF_MINBUTTON | FCF_MAXBUTTON))
-        WinCreateWindow(f, reinterpret_cast<PCSZ>(kMinMaxClass), nullptr, 0, 0, 0, 0, 0, f, HWND_TOP, FID_MINMAX,
-                        &fl, nullptr);
-    if (fl & FCF_MENU) WinLoadMenu(f, 0, id);
-    if (fl & FCF_ACCELTABLE) {
-        if (HACCEL a = WinLoadAccelTable(1, 0, id)) WinSetAccelTable(1, a, f);
-    }
+    createFrameControls(f, fl, title.c_str(), 0, id);
     WinSendMsg(f, PMM_FORMATFRAME, 0, 0);
     // Drop what dialogs destroyed without WinDefDlgProc's help left behind.
     for (auto it = dialogs().begin(); it != dialogs().end();)
@@ -319,6 +306,16 @@ bool startDialog(HWND dlg, PFNWP proc, PVOID createParams, bool show) {
     return d->window(dlg) != nullptr;
 }
 
+namespace {
+PCSZ classOf(const res::DialogItemTemplate& item) {
+    return item.classCode ? reinterpret_cast<PCSZ>(static_cast<uintptr_t>(item.classCode)) : item.className.c_str();
+}
+// Controls read their creation data without changing it.
+PVOID ctlDataOf(const res::DialogItemTemplate& item) {
+    return item.ctlData.empty() ? nullptr : const_cast<uint8_t*>(item.ctlData.data());
+}
+}  // namespace
+
 HWND loadDialogFromTemplate(HWND parent, HWND owner, PFNWP proc, const res::DialogItemTemplate& tpl,
                             PVOID createParams) {
     Desktop* d = Desktop::current();
@@ -356,21 +353,17 @@ HWND loadDialogFromTemplate(HWND parent, HWND owner, PFNWP proc, const res::Dial
     HWND dlg = createDialogFrame(parent, owner, tpl.style, fcf, tpl.text, tpl.id, x, y, cx, cy);
     if (!dlg) return 0;
     for (const auto& item : tpl.children) {
-        PCSZ cls = item.classCode ? reinterpret_cast<PCSZ>(static_cast<uintptr_t>(item.classCode)) : item.className.c_str();
-        std::vector<uint8_t> ctl = item.ctlData;
-        HWND h = addDialogItem(dlg, cls, item.text, item.style, dialogUnitsToPixelsX(item.x), dialogUnitsToPixelsY(item.y),
-                               dialogUnitsToPixelsX(item.cx), dialogUnitsToPixelsY(item.cy), item.id,
-                               ctl.empty() ? nullptr : ctl.data(), nullptr);
+        HWND h = addDialogItem(dlg, classOf(item), item.text, item.style, dialogUnitsToPixelsX(item.x),
+                               dialogUnitsToPixelsY(item.y), dialogUnitsToPixelsX(item.cx),
+                               dialogUnitsToPixelsY(item.cy), item.id, ctlDataOf(item), nullptr);
         if (!h) {
             WinDestroyWindow(dlg);
             return 0;
         }
         for (const auto& sub : item.children) {
-            PCSZ subCls = sub.classCode ? reinterpret_cast<PCSZ>(static_cast<uintptr_t>(sub.classCode)) : sub.className.c_str();
-            std::vector<uint8_t> subCtl = sub.ctlData;
-            if (!WinCreateWindow(h, subCls, sub.text.c_str(), sub.style, dialogUnitsToPixelsX(sub.x),
+            if (!WinCreateWindow(h, classOf(sub), sub.text.c_str(), sub.style, dialogUnitsToPixelsX(sub.x),
                                  dialogUnitsToPixelsY(sub.y), dialogUnitsToPixelsX(sub.cx), dialogUnitsToPixelsY(sub.cy),
-                                 h, HWND_TOP, sub.id, subCtl.empty() ? nullptr : subCtl.data(), nullptr)) {
+                                 h, HWND_TOP, sub.id, ctlDataOf(sub), nullptr)) {
                 WinDestroyWindow(dlg);
                 return 0;
             }

@@ -7,6 +7,7 @@
 
 #include "controls/classes.h"
 #include "controls/private_messages.h"
+#include "core/accel.h"
 #include "core/desktop.h"
 #include "core/paint.h"
 #include "core/trace.h"
@@ -394,9 +395,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (d->window(hwnd)->style & WS_MINIMIZED) doSysCommand(hwnd, SC_RESTORE);
             return MRFROMSHORT(TRUE);
         case WM_DESTROY:
+            // The table loaded for this frame goes with it.
             if (HACCEL a = WinQueryAccelTable(1, hwnd)) {
                 WinSetAccelTable(1, NULLHANDLE, hwnd);
-                (void)a;
+                AccelRegistry::instance().remove(a);
             }
             return 0;
         default:
@@ -457,6 +459,31 @@ ULONG frameApplyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG
 
 PFNWP frameWindowProc() { return FrameWndProc; }
 
+ULONG frameStyleFromFlags(ULONG flStyle, ULONG fl) {
+    ULONG style = flStyle & ~WS_VISIBLE;
+    if (fl & FCF_SIZEBORDER) style |= FS_SIZEBORDER;
+    else if (fl & FCF_DLGBORDER) style |= FS_DLGBORDER;
+    else if (fl & FCF_BORDER) style |= FS_BORDER;
+    if (fl & FCF_TASKLIST) style |= FS_TASKLIST;
+    if (fl & FCF_SHELLPOSITION) style |= FS_SHELLPOSITION;
+    if (fl & FCF_ACCELTABLE) style |= FS_ACCELTABLE;
+    return style;
+}
+
+void createFrameControls(HWND frame, ULONG fl, PCSZ title, HMODULE hmod, ULONG id) {
+    if (fl & FCF_SYSMENU)
+        WinCreateWindow(frame, WC_MENU, nullptr, 0, 0, 0, 0, 0, frame, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
+    if (fl & FCF_TITLEBAR)
+        WinCreateWindow(frame, WC_TITLEBAR, title, 0, 0, 0, 0, 0, frame, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
+    if (fl & (FCF_MINBUTTON | FCF_MAXBUTTON))
+        WinCreateWindow(frame, reinterpret_cast<PCSZ>(kMinMaxClass), nullptr, 0, 0, 0, 0, 0, frame, HWND_TOP,
+                        FID_MINMAX, &fl, nullptr);
+    if (fl & FCF_MENU) WinLoadMenu(frame, hmod, id);
+    if (fl & FCF_ACCELTABLE) {
+        if (HACCEL a = WinLoadAccelTable(1, hmod, id)) WinSetAccelTable(1, a, frame);
+    }
+}
+
 }  // namespace pm
 
 using namespace pm;
@@ -470,27 +497,10 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
     if (phwndClient) *phwndClient = 0;
     if (!d) return 0;
     ULONG fl = pflCreateFlags ? *pflCreateFlags : 0;
-    ULONG style = flStyle & ~WS_VISIBLE;
-    if (fl & FCF_SIZEBORDER) style |= FS_SIZEBORDER;
-    else if (fl & FCF_DLGBORDER) style |= FS_DLGBORDER;
-    else if (fl & FCF_BORDER) style |= FS_BORDER;
-    if (fl & FCF_TASKLIST) style |= FS_TASKLIST;
-    if (fl & FCF_SHELLPOSITION) style |= FS_SHELLPOSITION;
-    if (fl & FCF_ACCELTABLE) style |= FS_ACCELTABLE;
-    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, style, 0, 0, 0, 0, NULLHANDLE, HWND_TOP,
-                                 idResources, &fl, nullptr);
+    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, frameStyleFromFlags(flStyle, fl), 0, 0, 0, 0,
+                                 NULLHANDLE, HWND_TOP, idResources, &fl, nullptr);
     if (!frame) return 0;
-    if (fl & FCF_SYSMENU)
-        WinCreateWindow(frame, WC_MENU, nullptr, 0, 0, 0, 0, 0, frame, HWND_TOP, FID_SYSMENU, nullptr, nullptr);
-    if (fl & FCF_TITLEBAR)
-        WinCreateWindow(frame, WC_TITLEBAR, pszTitle, 0, 0, 0, 0, 0, frame, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
-    if (fl & (FCF_MINBUTTON | FCF_MAXBUTTON))
-        WinCreateWindow(frame, reinterpret_cast<PCSZ>(kMinMaxClass), nullptr, 0, 0, 0, 0, 0, frame, HWND_TOP,
-                        FID_MINMAX, &fl, nullptr);
-    if (fl & FCF_MENU) WinLoadMenu(frame, hmod, idResources);
-    if (fl & FCF_ACCELTABLE) {
-        if (HACCEL a = WinLoadAccelTable(1, hmod, idResources)) WinSetAccelTable(1, a, frame);
-    }
+    createFrameControls(frame, fl, pszTitle, hmod, idResources);
     if (pszClientClass && (reinterpret_cast<uintptr_t>(pszClientClass) >> 16 == 0xffff || *pszClientClass)) {
         HWND client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0, frame,
                                       HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);

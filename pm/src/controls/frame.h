@@ -11,4 +11,10 @@ ULONG frameApplyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG
 
 bool isFrameWindow(const Window* w);
 
+// The frame window style (FS_ bits) that frame creation flags ask for.
+ULONG frameStyleFromFlags(ULONG flStyle, ULONG flCreate);
+// Creates the frame controls that the flags name (system menu, title bar,
+// min/max buttons, menu and accelerators from resources `id`).
+void createFrameControls(HWND frame, ULONG flCreate, PCSZ title, HMODULE hmod, ULONG id);
+
 }  // namespace pm

@@ -10,11 +10,6 @@
 
 using namespace pm;
 
-namespace {
-bool isTopLevelFrame(Desktop& d, Window* w) {
-    return w && w->parent == &d.root() && isFrameWindow(w);
-}
-}  // namespace
 
 extern "C" {
 
@@ -152,17 +147,9 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     if (fl & SWP_ACTIVATE) {
         d->setActive(d->topLevelOf(w));
     } else if (!w->visible() && d->active == hwnd) {
-        d->setActive(nullptr);
         HWND owner = w->owner;
-        if (Window* o = d->window(owner); o && d->topLevelOf(o) && d->isShowing(d->topLevelOf(o)))
-            d->setActive(d->topLevelOf(o));
-        else
-            for (auto it = d->root().children.rbegin(); it != d->root().children.rend(); ++it)
-                if (isTopLevelFrame(*d, *it) && d->isShowing(*it) && (*it)->enabled() &&
-                    !((*it)->style & FS_BORDER)) {
-                    d->setActive(*it);
-                    break;
-                }
+        d->setActive(nullptr);
+        d->activateSuccessor(owner);
     }
     return TRUE;
 }

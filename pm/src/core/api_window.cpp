@@ -23,27 +23,6 @@ void destroyTree(Desktop& d, HWND hwnd) {
     d.unlink(w);
 }
 
-// After the active window went away, activate its owner's frame or the topmost frame.
-void activateSuccessor(Desktop& d, HWND ownerHint) {
-    if (d.active) return;
-    Window* o = d.window(ownerHint);
-    Window* cand = o ? d.topLevelOf(o) : nullptr;
-    auto usable = [&](Window* w) {
-        return w && d.isShowing(w) && w->enabled() && w->cls &&
-               w->cls->code == reinterpret_cast<uintptr_t>(WC_FRAME) && !(w->style & WS_MINIMIZED);
-    };
-    if (!usable(cand)) {
-        cand = nullptr;
-        auto& tops = d.root().children;
-        for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-            if (usable(*it) && ((*it)->style & FS_BORDER) == 0) {
-                cand = *it;
-                break;
-            }
-    }
-    if (cand) d.setActive(cand);
-}
-
 }  // namespace
 
 extern "C" {
@@ -122,7 +101,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     HWND owner = w->owner;
     destroyTree(*d, hwnd);
     d->expose(area);
-    if (wasActive) activateSuccessor(*d, owner);
+    if (wasActive) d->activateSuccessor(owner);
     return TRUE;
 }
 

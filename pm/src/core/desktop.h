@@ -121,6 +121,8 @@ public:
     POINTL pointer{0, 0};
     void setActive(Window* w);
     void setFocus(Window* w);
+    // After the active window went away: its owner's frame, else the topmost usable frame.
+    void activateSuccessor(HWND ownerHint);
     void windowGone(Window* w);  // clears references to a window being destroyed
 
     // ---- input

@@ -93,6 +93,25 @@ void Desktop::setFocus(Window* w) {
         send(n, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
 }
 
+void Desktop::activateSuccessor(HWND ownerHint) {
+    if (active) return;
+    auto usable = [&](Window* w) {
+        return w && isShowing(w) && w->enabled() && w->cls &&
+               w->cls->code == reinterpret_cast<uintptr_t>(WC_FRAME) && !(w->style & WS_MINIMIZED);
+    };
+    Window* o = window(ownerHint);
+    Window* cand = o ? topLevelOf(o) : nullptr;
+    if (!usable(cand)) {
+        cand = nullptr;
+        for (auto it = root_->children.rbegin(); it != root_->children.rend(); ++it)
+            if (usable(*it) && ((*it)->style & FS_BORDER) == 0) {
+                cand = *it;
+                break;
+            }
+    }
+    if (cand) setActive(cand);
+}
+
 void Desktop::windowGone(Window* w) {
     if (Window* f = window(focus); f && isAncestor(w, f)) focus = 0;
     if (Window* c = window(capture); c && isAncestor(w, c)) capture = 0;
