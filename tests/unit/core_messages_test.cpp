@@ -145,3 +145,67 @@ TEST(Subclass, ReturnsThePreviousProcedureWhichTheSubclassCallsFromItsUserWord) 
     EXPECT_EQ(g_subclassCalls, 1);
     EXPECT_EQ(seenOf(WM_USER + 1).size(), 1u);
 }
+
+namespace {
+struct PeekCase {
+    const char* filter;  // "", "client" or "child"
+    ULONG first, last;
+    ULONG fl;
+    const char* expected;  // "window message", or "none"
+    bool erases;           // the client's background is erased on the way
+};
+
+// The client has a pending WM_PAINT, its child a posted WM_USER + 7.
+const PeekCase kPeekCases[] = {
+    {"", 0, 0, PM_NOREMOVE, "child WM_USER+7", false},
+    {"", WM_TIMER, WM_TIMER, PM_NOREMOVE, "none", false},
+    {"", WM_PAINT, WM_PAINT, PM_NOREMOVE, "client WM_PAINT", false},
+    {"", WM_USER, WM_USER + 10, PM_NOREMOVE, "child WM_USER+7", false},
+    {"child", 0, 0, PM_NOREMOVE, "child WM_USER+7", false},
+    {"child", WM_PAINT, WM_PAINT, PM_NOREMOVE, "none", false},
+    {"client", 0, 0, PM_NOREMOVE, "client WM_PAINT", false},
+    {"client", WM_USER, WM_USER + 10, PM_NOREMOVE, "none", false},
+    {"", 0, 0, PM_REMOVE, "child WM_USER+7", false},
+    {"", WM_TIMER, WM_TIMER, PM_REMOVE, "none", false},
+    {"", WM_PAINT, WM_PAINT, PM_REMOVE, "client WM_PAINT", true},
+    {"", WM_USER, WM_USER + 10, PM_REMOVE, "child WM_USER+7", false},
+    {"child", 0, 0, PM_REMOVE, "child WM_USER+7", false},
+    {"child", WM_PAINT, WM_PAINT, PM_REMOVE, "none", false},
+    {"client", 0, 0, PM_REMOVE, "client WM_PAINT", true},
+    {"client", WM_USER, WM_USER + 10, PM_REMOVE, "none", false},
+};
+}  // namespace
+
+TEST(Messages, PeekHonoursWindowFilterAndRangeForEveryKindAndOnlyRemovingHasEffects) {
+    App app;
+    HWND c = app.client;
+    HWND b = app.makeChild(10, 10, 50, 50, 5);
+    auto name = [&](HWND h) { return h == c ? "client" : h == b ? "child" : "other"; };
+    auto describe = [&](BOOL got, const QMSG& q) {
+        if (!got) return std::string("none");
+        std::string m = q.msg == WM_PAINT ? "WM_PAINT" : "WM_USER+" + std::to_string(q.msg - WM_USER);
+        return std::string(name(q.hwnd)) + " " + m;
+    };
+    for (const PeekCase& t : kPeekCases) {
+        SCOPED_TRACE(std::string("filter '") + t.filter + "' range " + std::to_string(t.first) + ".." +
+                     std::to_string(t.last) + (t.fl & PM_REMOVE ? " PM_REMOVE" : " PM_NOREMOVE"));
+        const HWND filter = std::string(t.filter) == "client" ? c : std::string(t.filter) == "child" ? b : 0;
+        std::string actual, again;
+        bool erased = false;
+        app.driver.run([&] {
+            WinInvalidateRect(c, nullptr, FALSE);
+            WinPostMsg(b, WM_USER + 7, 0, 0);
+            seen().clear();
+            QMSG q{};
+            actual = describe(WinPeekMsg(1, &q, filter, t.first, t.last, t.fl), q);
+            erased = !seenOf(WM_ERASEBACKGROUND).empty();
+            if (!(t.fl & PM_REMOVE)) again = describe(WinPeekMsg(1, &q, filter, t.first, t.last, t.fl), q);
+            while (WinPeekMsg(1, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(1, &q);  // back to a quiet queue
+        });
+        EXPECT_EQ(t.expected, actual);
+        EXPECT_EQ(t.erases, erased);
+        if (!(t.fl & PM_REMOVE)) {
+            EXPECT_EQ(actual, again) << "a peek without PM_REMOVE changed the queue";
+        }
+    }
+}

@@ -266,7 +266,11 @@ Window* firstDirty(Window* w) {
 }
 }  // namespace
 
-Window* Desktop::nextToPaint() { return firstDirty(root_.get()); }
+Window* Desktop::nextToPaint(HWND filter) {
+    if (!filter) return firstDirty(root_.get());
+    Window* w = window(filter);
+    return w && isShowing(w) && !w->update.empty() ? w : nullptr;
+}
 
 void Desktop::presentNow() {
     if (presentDirty_.empty()) return;

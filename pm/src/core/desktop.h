@@ -89,7 +89,7 @@ public:
     // ---- painting
     void invalidate(Window& w, const gfx::Region& deviceArea, bool includeChildren);
     void expose(const gfx::Region& deviceArea);  // every window gets what it shows of the area
-    Window* nextToPaint();
+    Window* nextToPaint(HWND filter = 0);  // with a filter: that window only
     void eraseClientBackground(Window& w);
     void presentNow();
     HPS createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint);

@@ -40,8 +40,18 @@ void Desktop::post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                   traceFormat(LONGFROMMP(mp1)) + ", " + traceFormat(LONGFROMMP(mp2))});
 }
 
+namespace {
+bool inRange(ULONG msg, ULONG first, ULONG last) {
+    return (first == 0 && last == 0) || (msg >= first && msg <= last);
+}
+
+bool matches(const QMSG& q, HWND filter, ULONG first, ULONG last) {
+    return (!filter || q.hwnd == filter) && inRange(q.msg, first, last);
+}
+}  // namespace
+
 bool Desktop::fetchTimer(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
-    if (last != 0 && (WM_TIMER < first || WM_TIMER > last)) return false;
+    if (!inRange(WM_TIMER, first, last)) return false;
     uint64_t t = now();
     Timer* best = nullptr;
     for (auto& tm : timers) {
@@ -77,13 +87,6 @@ void Desktop::eraseClientBackground(Window& w) {
     destroyPS(hps);
 }
 
-namespace {
-bool matches(const QMSG& q, HWND filter, ULONG first, ULONG last) {
-    if (filter && q.hwnd != filter) return false;
-    if (first == 0 && last == 0) return true;
-    return q.msg >= first && q.msg <= last;
-}
-}  // namespace
 
 bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove, bool wait) {
     freeGraveyard();
@@ -109,8 +112,10 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
             continue;
         }
         // 3. painting
-        if (Window* w = nextToPaint()) {
-            eraseClientBackground(*w);
+        Window* w = inRange(WM_PAINT, first, last) ? nextToPaint(filter) : nullptr;
+        if (w) {
+            // Erasing belongs to taking the message; a peek only looks.
+            if (remove) eraseClientBackground(*w);
             out = QMSG{};
             out.hwnd = w->hwnd;
             out.msg = WM_PAINT;
