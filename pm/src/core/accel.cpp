@@ -43,4 +43,11 @@ const AccelKey* matchAccel(const AccelTableData& t, USHORT fs, USHORT chr, USHOR
     return nullptr;
 }
 
+std::optional<AccelCommand> translateChar(const AccelTableData& t, MPARAM mp1, MPARAM mp2) {
+    const AccelKey* k = matchAccel(t, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), CHAR4FROMMP(mp1));
+    if (!k) return std::nullopt;
+    const ULONG msg = (k->fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND : (k->fs & AF_HELP) ? WM_HELP : WM_COMMAND;
+    return AccelCommand{msg, MPFROMSHORT(k->cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE)};
+}
+
 }  // namespace pm

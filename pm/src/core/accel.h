@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "pm/pm.h"
@@ -35,5 +36,14 @@ private:
 
 // The entry of the table that a WM_CHAR (fs, chr, vk, scan) matches, or null.
 const AccelKey* matchAccel(const AccelTableData& t, USHORT fs, USHORT chr, USHORT vk, UCHAR scan);
+
+// What a matched key becomes: WM_COMMAND, WM_SYSCOMMAND or WM_HELP with these parameters.
+struct AccelCommand {
+    ULONG msg = 0;
+    MPARAM mp1 = 0;
+    MPARAM mp2 = 0;
+};
+// The command that the WM_CHAR parameters mp1, mp2 stand for in the table, if any.
+std::optional<AccelCommand> translateChar(const AccelTableData& t, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm

@@ -63,4 +63,23 @@ HACCEL APIENTRY WinQueryAccelTable(HAB, HWND hwndFrame) {
     return it == d->frameAccels.end() ? 0 : it->second;
 }
 
+BOOL APIENTRY WinTranslateAccel(HAB, HWND hwnd, HACCEL haccel, PQMSG pqmsg) {
+    traceCall("WinTranslateAccel", hwnd, haccel);
+    Desktop* d = Desktop::current();
+    if (!d || !pqmsg || pqmsg->msg != WM_CHAR || !lookup(hwnd)) return FALSE;
+    if (!haccel) {
+        auto it = d->frameAccels.find(hwnd);
+        haccel = it != d->frameAccels.end() ? it->second : d->queueAccel;
+    }
+    const AccelTableData* table = AccelRegistry::instance().find(haccel);
+    if (!table) return FALSE;
+    auto cmd = translateChar(*table, pqmsg->mp1, pqmsg->mp2);
+    if (!cmd) return FALSE;
+    pqmsg->hwnd = hwnd;
+    pqmsg->msg = cmd->msg;
+    pqmsg->mp1 = cmd->mp1;
+    pqmsg->mp2 = cmd->mp2;
+    return TRUE;
+}
+
 }  // extern "C"

@@ -191,21 +191,23 @@ void Desktop::handleInput(const InputEvent& ev) {
             MPARAM mp1 = MPFROMSH2CH(fs, 1, ev.scancode);
             MPARAM mp2 = MPFROM2SHORT(ev.ch, ev.vk);
             if (ev.keyDown && !grab) {
-                // Accelerators of the frames around the focus, innermost first.
+                // Accelerators of the frames around the focus, innermost first,
+                // then the queue's table for the active frame.
                 for (Window* w = target; w && w != root_.get(); w = w->parent) {
                     auto fa = frameAccels.find(w->hwnd);
                     if (fa == frameAccels.end()) continue;
                     const AccelTableData* t = AccelRegistry::instance().find(fa->second);
                     if (!t) continue;
-                    if (const AccelKey* k = matchAccel(*t, fs, ev.ch, ev.vk, ev.scancode)) {
-                        if (!enabledChain(w)) return;
-                        ULONG msg = (k->fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND
-                                    : (k->fs & AF_HELP)     ? WM_HELP
-                                                            : WM_COMMAND;
-                        post(w->hwnd, msg, MPFROMSHORT(k->cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+                    if (auto cmd = translateChar(*t, mp1, mp2)) {
+                        if (enabledChain(w)) post(w->hwnd, cmd->msg, cmd->mp1, cmd->mp2);
                         return;
                     }
                 }
+                if (const AccelTableData* t = AccelRegistry::instance().find(queueAccel); t && window(active))
+                    if (auto cmd = translateChar(*t, mp1, mp2)) {
+                        if (enabledChain(window(active))) post(active, cmd->msg, cmd->mp1, cmd->mp2);
+                        return;
+                    }
                 // Shift+F10 and the menu key ask the focus window for its context menu.
                 if ((ev.vk == VK_F10 && (fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == KC_SHIFT) ||
                     (ev.vk == VK_MENU && !(fs & (KC_CTRL | KC_ALT)))) {
