@@ -28,10 +28,11 @@ struct DialogState {
 
 // Dialogs by frame handle.  Handles are never reused, so an entry left by a
 // dialog whose WM_DESTROY did not reach WinDefDlgProc does no harm.
-std::map<HWND, DialogState>& dialogs() {
-    static std::map<HWND, DialogState> m;
-    return m;
-}
+struct OpenDialogs : RunState {
+    std::map<HWND, DialogState> byFrame;
+};
+
+std::map<HWND, DialogState>& dialogs() { return Desktop::current()->runStates().get<OpenDialogs>().byFrame; }
 
 DialogState* state(HWND hwnd) {
     auto it = dialogs().find(hwnd);

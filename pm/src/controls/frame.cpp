@@ -398,7 +398,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // The table loaded for this frame goes with it.
             if (HACCEL a = WinQueryAccelTable(1, hwnd)) {
                 WinSetAccelTable(1, NULLHANDLE, hwnd);
-                AccelRegistry::instance().remove(a);
+                d->accelTables().remove(a);
             }
             return 0;
         default:
@@ -488,6 +488,13 @@ void createFrameControls(HWND frame, ULONG fl, PCSZ title, HMODULE hmod, ULONG i
 
 using namespace pm;
 
+namespace {
+// Each shell-positioned frame of a run starts a step below and right of the last.
+struct ShellCascade : RunState {
+    int next = 0;
+};
+}  // namespace
+
 extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
                                            PCSZ pszClientClass, PCSZ pszTitle, ULONG flClientStyle,
                                            HMODULE hmod, ULONG idResources, PHWND phwndClient) {
@@ -511,9 +518,8 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
         if (phwndClient) *phwndClient = client;
     }
     if (fl & FCF_SHELLPOSITION) {
-        static int cascade = 0;
         const LONG cx = d->width() * 3 / 4, cy = d->height() * 3 / 4;
-        const LONG off = 24 * (cascade++ % 5);
+        const LONG off = 24 * (d->runStates().get<ShellCascade>().next++ % 5);
         WinSetWindowPos(frame, 0, 16 + off, d->height() - 16 - off - cy, cx, cy, SWP_MOVE | SWP_SIZE);
     }
     if (fl & FCF_TASKLIST) {

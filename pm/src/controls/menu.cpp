@@ -25,8 +25,13 @@ MenuData* menuData(HWND hwnd) {
 
 namespace {
 
+// Decoded bitmaps by resource id, shared by the items that show them.
+struct BitmapCache : RunState {
+    std::map<uint16_t, std::shared_ptr<const gfx::Image>> images;
+};
+
 std::shared_ptr<const gfx::Image> bitmapResource(const std::string& text) {
-    static std::map<uint16_t, std::shared_ptr<const gfx::Image>> cache;
+    auto& cache = Desktop::current()->runStates().get<BitmapCache>().images;
     if (text.size() < 2 || text[0] != '#') return nullptr;
     char* end = nullptr;
     long id = std::strtol(text.c_str() + 1, &end, 10);

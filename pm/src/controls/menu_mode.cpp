@@ -11,7 +11,7 @@ namespace pm {
 
 namespace {
 
-struct Mode {
+struct Mode : RunState {
     HWND root = 0;
     std::vector<HWND> chain;
     bool keyboard = false;
@@ -21,11 +21,11 @@ struct Mode {
     HWND popupOwner = 0;
     bool altAlone = false;
 };
-Mode g;
-
 Desktop& desk() { return *Desktop::current(); }
 
-HWND commandTarget() { return g.popup ? g.popupOwner : WinQueryWindow(g.root, QW_OWNER); }
+Mode& mode() { return desk().runStates().get<Mode>(); }
+
+HWND commandTarget() { return mode().popup ? mode().popupOwner : WinQueryWindow(mode().root, QW_OWNER); }
 
 void select(HWND menu, int index) {
     MenuData* m = menuData(menu);
@@ -43,9 +43,9 @@ void hideMenu(HWND menu) {
 }
 
 void closeAfter(HWND menu) {
-    while (!g.chain.empty() && g.chain.back() != menu) {
-        hideMenu(g.chain.back());
-        g.chain.pop_back();
+    while (!mode().chain.empty() && mode().chain.back() != menu) {
+        hideMenu(mode().chain.back());
+        mode().chain.pop_back();
     }
 }
 
@@ -131,7 +131,7 @@ void openSubmenu(HWND menu, int index, bool selectFirst) {
         sm->pressed = -1;
     }
     positionSubmenu(menu, item, item.submenu);
-    g.chain.push_back(item.submenu);
+    mode().chain.push_back(item.submenu);
 }
 
 void execute(HWND menu, int index, bool mouse) {
@@ -151,7 +151,7 @@ struct Hit {
 };
 
 Hit hitTest(POINTL screen) {
-    for (auto it = g.chain.rbegin(); it != g.chain.rend(); ++it) {
+    for (auto it = mode().chain.rbegin(); it != mode().chain.rend(); ++it) {
         gfx::Rect r = screenRectOf(*it);
         if (screen.x < r.x0 || screen.x >= r.x1 || screen.y < r.y0 || screen.y >= r.y1) continue;
         Window* w = desk().window(*it);
@@ -165,10 +165,10 @@ Hit hitTest(POINTL screen) {
 }
 
 void begin(HWND root, bool keyboard) {
-    g = Mode{};
-    g.root = root;
-    g.chain = {root};
-    g.keyboard = keyboard;
+    mode() = Mode{};
+    mode().root = root;
+    mode().chain = {root};
+    mode().keyboard = keyboard;
     desk().keyboardGrab = root;
     WinSetCapture(HWND_DESKTOP, root);
 }
@@ -182,24 +182,24 @@ POINTL toScreen(HWND menu, MPARAM mp1) {
 }  // namespace
 
 void menuCancelMode() {
-    if (g.root) menuEndMode();
+    if (mode().root) menuEndMode();
 }
 
-bool menuInMode(HWND root) { return g.root && g.root == root; }
+bool menuInMode(HWND root) { return mode().root && mode().root == root; }
 
 bool menuChainMember(HWND root, HWND menu) {
-    return g.root && g.root == root && std::find(g.chain.begin(), g.chain.end(), menu) != g.chain.end();
+    return mode().root && mode().root == root && std::find(mode().chain.begin(), mode().chain.end(), menu) != mode().chain.end();
 }
 
 HWND menuModeRootOf(HWND menu) {
-    if (!g.root || std::find(g.chain.begin(), g.chain.end(), menu) == g.chain.end()) return 0;
-    return g.root;
+    if (!mode().root || std::find(mode().chain.begin(), mode().chain.end(), menu) == mode().chain.end()) return 0;
+    return mode().root;
 }
 
 void menuEndMode() {
-    if (!g.root) return;
-    Mode old = g;
-    g = Mode{};
+    if (!mode().root) return;
+    Mode old = mode();
+    mode() = Mode{};
     for (size_t i = 1; i < old.chain.size(); ++i) hideMenu(old.chain[i]);
     if (MenuData* m = menuData(old.root)) {
         m->selected = -1;
@@ -215,14 +215,14 @@ void menuEndMode() {
 }
 
 void menuWindowGone(HWND menu) {
-    if (!g.root) return;
-    if (g.root == menu) {
+    if (!mode().root) return;
+    if (mode().root == menu) {
         if (desk().keyboardGrab == menu) desk().keyboardGrab = 0;
-        g = Mode{};
+        mode() = Mode{};
         return;
     }
-    auto it = std::find(g.chain.begin(), g.chain.end(), menu);
-    if (it != g.chain.end()) g.chain.erase(it, g.chain.end());
+    auto it = std::find(mode().chain.begin(), mode().chain.end(), menu);
+    if (it != mode().chain.end()) mode().chain.erase(it, mode().chain.end());
 }
 
 bool menuStartMode(HWND root, bool openSub, char mnemonic, bool keyboard) {
@@ -241,7 +241,7 @@ bool menuStartMode(HWND root, bool openSub, char mnemonic, bool keyboard) {
         index = firstSelectable(*m, 0, 1);
         if (index < 0) return false;
     }
-    if (g.root) menuEndMode();
+    if (mode().root) menuEndMode();
     begin(root, keyboard);
     select(root, index);
     if ((openSub || mnemonic) && menuData(root)->items[index].submenu) openSubmenu(root, index, true);
@@ -251,7 +251,7 @@ bool menuStartMode(HWND root, bool openSub, char mnemonic, bool keyboard) {
 bool menuPopup(HWND parent, HWND owner, HWND menu, LONG x, LONG y, ULONG fs) {
     MenuData* m = menuData(menu);
     if (!m) return false;
-    if (g.root) menuEndMode();
+    if (mode().root) menuEndMode();
     POINTL p{x, y};
     WinMapWindowPoints(parent, HWND_DESKTOP, &p, 1);
     gfx::Rect size = layoutPulldown(*m);
@@ -271,10 +271,10 @@ bool menuPopup(HWND parent, HWND owner, HWND menu, LONG x, LONG y, ULONG fs) {
     m->pressed = -1;
     WinSetWindowPos(menu, HWND_TOP, sx, sy, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
     begin(menu, (fs & PU_KEYBOARD) != 0);
-    g.popup = true;
-    g.popupParent = oldParent;
-    g.popupOwner = owner;
-    g.button = (fs & (PU_MOUSEBUTTON1DOWN | PU_MOUSEBUTTON2DOWN)) != 0;
+    mode().popup = true;
+    mode().popupParent = oldParent;
+    mode().popupOwner = owner;
+    mode().button = (fs & (PU_MOUSEBUTTON1DOWN | PU_MOUSEBUTTON2DOWN)) != 0;
     if (!(fs & PU_KEYBOARD)) desk().keyboardGrab = 0;
     return true;
 }
@@ -289,7 +289,7 @@ MRESULT menuIdleMouse(HWND menu, ULONG msg, MPARAM mp1) {
     for (size_t i = 0; i < m->items.size(); ++i) {
         if (!m->items[i].rect.contains(local) || !m->items[i].selectable()) continue;
         begin(menu, false);
-        g.button = true;
+        mode().button = true;
         select(menu, static_cast<int>(i));
         if (m->items[i].submenu)
             openSubmenu(menu, static_cast<int>(i), false);
@@ -312,14 +312,14 @@ MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1) {
                 menuEndMode();
                 return MRFROMSHORT(TRUE);
             }
-            g.button = true;
+            mode().button = true;
             MenuData* m = menuData(hit.menu);
-            if (hit.menu == g.root && m->actionBar) {
+            if (hit.menu == mode().root && m->actionBar) {
                 if (hit.index < 0 || !m->items[hit.index].selectable()) {
                     menuEndMode();
                     return MRFROMSHORT(TRUE);
                 }
-                if (hit.index == m->selected && g.chain.size() > 1) {  // a second click closes it
+                if (hit.index == m->selected && mode().chain.size() > 1) {  // a second click closes it
                     menuEndMode();
                     return MRFROMSHORT(TRUE);
                 }
@@ -345,8 +345,8 @@ MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1) {
             MenuData* m = menuData(hit.menu);
             const MenuItemData& it = m->items[hit.index];
             if (!it.selectable() || hit.index == m->selected) return MRFROMSHORT(TRUE);
-            if (hit.menu == g.root && m->actionBar) {
-                if (g.chain.size() > 1 || g.button) {
+            if (hit.menu == mode().root && m->actionBar) {
+                if (mode().chain.size() > 1 || mode().button) {
                     select(root, hit.index);
                     m->pressed = -1;
                     if (it.submenu)
@@ -362,7 +362,7 @@ MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1) {
             return MRFROMSHORT(TRUE);
         }
         case WM_BUTTON1UP: {
-            g.button = false;
+            mode().button = false;
             MenuData* rm = menuData(root);
             const int pressed = rm ? rm->pressed : -1;
             if (rm && pressed >= 0) {
@@ -370,7 +370,7 @@ MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1) {
                 WinInvalidateRect(root, nullptr, FALSE);
                 if (hit.menu == root && hit.index == pressed)
                     execute(root, pressed, true);
-                else if (g.chain.size() == 1)
+                else if (mode().chain.size() == 1)
                     menuEndMode();
                 return MRFROMSHORT(TRUE);
             }
@@ -395,18 +395,18 @@ MRESULT menuModeChar(HWND root, MPARAM mp1, MPARAM mp2) {
     const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
     const UCHAR ch = (fs & KC_CHAR) ? static_cast<UCHAR>(SHORT1FROMMP(mp2)) : 0;
     if (fs & KC_KEYUP) {
-        if (vk == VK_ALT && g.altAlone) menuEndMode();
-        g.altAlone = false;
+        if (vk == VK_ALT && mode().altAlone) menuEndMode();
+        mode().altAlone = false;
         return MRFROMSHORT(TRUE);
     }
     if (vk == VK_ALT) {
-        g.altAlone = !(fs & KC_PREVDOWN);
+        mode().altAlone = !(fs & KC_PREVDOWN);
         return MRFROMSHORT(TRUE);
     }
     if (vk == VK_SHIFT || vk == VK_CTRL) return MRFROMSHORT(TRUE);
-    g.altAlone = false;
-    g.keyboard = true;
-    HWND deepest = g.chain.back();
+    mode().altAlone = false;
+    mode().keyboard = true;
+    HWND deepest = mode().chain.back();
     MenuData* m = menuData(deepest);
     MenuData* rm = menuData(root);
     if (!m || !rm) return MRFROMSHORT(TRUE);
@@ -419,9 +419,9 @@ MRESULT menuModeChar(HWND root, MPARAM mp1, MPARAM mp2) {
     };
     switch (vk) {
         case VK_ESC:
-            if (g.chain.size() > 1) {
+            if (mode().chain.size() > 1) {
                 hideMenu(deepest);
-                g.chain.pop_back();
+                mode().chain.pop_back();
             } else {
                 menuEndMode();
             }
@@ -440,10 +440,10 @@ MRESULT menuModeChar(HWND root, MPARAM mp1, MPARAM mp2) {
                 openSubmenu(deepest, m->selected, true);
                 return MRFROMSHORT(TRUE);
             }
-            if (dir < 0 && (g.chain.size() > 2 || !rm->actionBar)) {
-                if (g.chain.size() > 1) {
+            if (dir < 0 && (mode().chain.size() > 2 || !rm->actionBar)) {
+                if (mode().chain.size() > 1) {
                     hideMenu(deepest);
-                    g.chain.pop_back();
+                    mode().chain.pop_back();
                 }
                 return MRFROMSHORT(TRUE);
             }

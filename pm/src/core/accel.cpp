@@ -2,23 +2,17 @@
 
 namespace pm {
 
-AccelRegistry& AccelRegistry::instance() {
-    static AccelRegistry r;
-    return r;
-}
-
-HACCEL AccelRegistry::add(AccelTableData table) {
+HACCEL AccelTables::add(AccelTableData table) {
     HACCEL h = next_++;
     tables_[h] = std::move(table);
     return h;
 }
 
-const AccelTableData* AccelRegistry::find(HACCEL h) const {
+const AccelTableData* AccelTables::find(HACCEL h) const {
     auto it = tables_.find(h);
     return it == tables_.end() ? nullptr : &it->second;
 }
 
-void AccelRegistry::remove(HACCEL h) { tables_.erase(h); }
 
 const AccelKey* matchAccel(const AccelTableData& t, USHORT fs, USHORT chr, USHORT vk, UCHAR scan) {
     if (fs & KC_KEYUP) return nullptr;

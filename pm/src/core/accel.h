@@ -21,13 +21,12 @@ struct AccelTableData {
     std::vector<AccelKey> keys;
 };
 
-class AccelRegistry {
+// The loaded tables of one run, by handle.
+class AccelTables {
 public:
-    static AccelRegistry& instance();
     HACCEL add(AccelTableData table);
     const AccelTableData* find(HACCEL h) const;
-    void remove(HACCEL h);
-    void clear() { tables_.clear(); }
+    void remove(HACCEL h) { tables_.erase(h); }
 
 private:
     std::map<HACCEL, AccelTableData> tables_;

@@ -29,14 +29,15 @@ LONG APIENTRY WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pc
 
 HACCEL APIENTRY WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable) {
     traceCall("WinLoadAccelTable", 0, hab, hmod, idAccelTable);
-    if (hmod != 0) return 0;
+    Desktop* d = Desktop::current();
+    if (!d || hmod != 0) return 0;
     auto bytes = res::findResource(res::RT_ACCELTABLE, static_cast<uint16_t>(idAccelTable));
     if (!bytes) return 0;
     auto table = res::parseAccelTable(*bytes);
     if (!table) return 0;
     AccelTableData data;
     for (const auto& e : table->entries) data.keys.push_back({e.fs, e.key, e.cmd});
-    return AccelRegistry::instance().add(std::move(data));
+    return d->accelTables().add(std::move(data));
 }
 
 BOOL APIENTRY WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame) {
@@ -71,7 +72,7 @@ BOOL APIENTRY WinTranslateAccel(HAB, HWND hwnd, HACCEL haccel, PQMSG pqmsg) {
         auto it = d->frameAccels.find(hwnd);
         haccel = it != d->frameAccels.end() ? it->second : d->queueAccel;
     }
-    const AccelTableData* table = AccelRegistry::instance().find(haccel);
+    const AccelTableData* table = d->accelTables().find(haccel);
     if (!table) return FALSE;
     auto cmd = translateChar(*table, pqmsg->mp1, pqmsg->mp2);
     if (!cmd) return FALSE;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/accel.h"
 #include "core/backend.h"
+#include "core/run_state.h"
 #include "core/window.h"
 #include "gfx/framebuffer.h"
 #include "gfx/geometry.h"
@@ -48,8 +50,6 @@ struct PresentationSpace {
     LONG height = 0;  // window height, to flip PM rectangles
     std::unique_ptr<gfx::Painter> painter;
 };
-
-struct AccelTableData;
 
 class Desktop {
 public:
@@ -137,6 +137,10 @@ public:
     // ---- keyboard accelerators per frame
     std::map<HWND, HACCEL> frameAccels;
     HACCEL queueAccel = 0;
+    AccelTables& accelTables() { return accelTables_; }
+
+    // ---- what the layers above keep for this run
+    RunStates& runStates() { return runStates_; }
 
     // ---- backend and errors
     Backend& backend() { return *backend_; }
@@ -157,6 +161,8 @@ private:
     bool init(std::string& error);
     bool fetchTimer(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove);
 
+    RunStates runStates_;  // before the windows: destroyed after them
+    AccelTables accelTables_;
     std::unique_ptr<Backend> backend_;
     gfx::Framebuffer framebuffer_{1, 1};
     gfx::Region presentDirty_;

@@ -196,14 +196,14 @@ void Desktop::handleInput(const InputEvent& ev) {
                 for (Window* w = target; w && w != root_.get(); w = w->parent) {
                     auto fa = frameAccels.find(w->hwnd);
                     if (fa == frameAccels.end()) continue;
-                    const AccelTableData* t = AccelRegistry::instance().find(fa->second);
+                    const AccelTableData* t = accelTables().find(fa->second);
                     if (!t) continue;
                     if (auto cmd = translateChar(*t, mp1, mp2)) {
                         if (enabledChain(w)) post(w->hwnd, cmd->msg, cmd->mp1, cmd->mp2);
                         return;
                     }
                 }
-                if (const AccelTableData* t = AccelRegistry::instance().find(queueAccel); t && window(active))
+                if (const AccelTableData* t = accelTables().find(queueAccel); t && window(active))
                     if (auto cmd = translateChar(*t, mp1, mp2)) {
                         if (enabledChain(window(active))) post(active, cmd->msg, cmd->mp1, cmd->mp2);
                         return;
