@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/trace.h"
 #include "e2e/program.h"
 #include "episodes/catalogue.h"
 #include "episodes/episode_dialog.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/telvane.h"
-#include "core/trace.h"
 #include "pm/driver.h"
 
 namespace e2e {

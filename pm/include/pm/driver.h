@@ -12,12 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "pm/driver_types.h"
 #include "pm/pm.h"
 
 namespace pm {
 struct HeadlessChannel;
-struct TraceEntry;
 struct InputEvent;
+class Trace;
 }  // namespace pm
 
 namespace pm::testing {
@@ -78,7 +79,7 @@ public:
     // Timers running now (window, id).
     std::vector<std::pair<HWND, ULONG>> timers() const;
 
-    // ---- recording
+    // ---- recording (kept until the driver goes, across the runs it starts)
     void traceOn(bool on = true);
     std::vector<TraceEntry> trace() const;
     std::vector<std::string> calls() const;               // names of the recorded PM calls
@@ -89,6 +90,7 @@ public:
 private:
     void inject(const pm::InputEvent& e);
     std::shared_ptr<HeadlessChannel> ch_;
+    std::unique_ptr<Trace> trace_;
     std::thread thread_;
     int exitCode_ = -1;
     bool started_ = false;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "pm/driver_types.h"
 #include "pm/pm.h"
 #include "res/dialog_template.h"
 
@@ -38,7 +39,5 @@ bool startDialog(HWND dlg, PFNWP proc, PVOID createParams, bool show);
 // The first item that takes the focus through Tab, or 0.
 HWND firstTabStop(HWND dlg);
 
-// Items of a message box: the text and the buttons (MBID_OK, MBID_CANCEL).
-constexpr USHORT kMessageBoxTextId = 0x0100;
 
 }  // namespace pm

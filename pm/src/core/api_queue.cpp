@@ -74,10 +74,8 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
     if (!d || !pqmsg) return 0;
     Window* w = d->window(pqmsg->hwnd);
     if (!w || !pqmsg->hwnd) return 0;
-    Trace& t = Trace::instance();
-    if (t.enabled())
-        t.record({TraceEntry::Kind::Dispatched, "msg", pqmsg->hwnd, pqmsg->msg,
-                  traceFormat(LONGFROMMP(pqmsg->mp1)) + ", " + traceFormat(LONGFROMMP(pqmsg->mp2))});
+    traceMessage(TraceEntry::Kind::Dispatched, pqmsg->hwnd, pqmsg->msg, LONGFROMMP(pqmsg->mp1),
+                 LONGFROMMP(pqmsg->mp2));
     HWND hwnd = w->hwnd;
     ++d->sendDepth;
     MRESULT r = w->proc ? w->proc(hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2) : 0;

@@ -15,10 +15,7 @@ uint64_t Desktop::now() { return backend_->nowMs(); }
 
 MRESULT Desktop::send(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!w || !w->proc) return 0;
-    Trace& t = Trace::instance();
-    if (t.enabled())
-        t.record({TraceEntry::Kind::Sent, "msg", w->hwnd, msg,
-                  traceFormat(LONGFROMMP(mp1)) + ", " + traceFormat(LONGFROMMP(mp2))});
+    traceMessage(TraceEntry::Kind::Sent, w->hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2));
     ++sendDepth;
     MRESULT r = w->proc(w->hwnd, msg, mp1, mp2);
     --sendDepth;
@@ -34,10 +31,7 @@ void Desktop::post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     q.time = static_cast<ULONG>(now());
     q.ptl = pointer;
     posted.push_back(q);
-    Trace& t = Trace::instance();
-    if (t.enabled())
-        t.record({TraceEntry::Kind::Posted, "msg", hwnd, msg,
-                  traceFormat(LONGFROMMP(mp1)) + ", " + traceFormat(LONGFROMMP(mp2))});
+    traceMessage(TraceEntry::Kind::Posted, hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2));
 }
 
 namespace {

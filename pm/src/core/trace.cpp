@@ -4,13 +4,17 @@
 
 namespace pm {
 
-Trace& Trace::instance() {
-    static Trace trace;
-    return trace;
-}
+namespace {
+Trace* g_active = nullptr;
+}  // namespace
 
-void Trace::record(TraceEntry entry) {
-    if (enabled_) entries_.push_back(std::move(entry));
+Trace* Trace::active() { return g_active; }
+
+void Trace::install(Trace* trace) { g_active = trace; }
+
+void traceMessage(TraceEntry::Kind kind, unsigned long hwnd, unsigned long msg, unsigned long mp1,
+                  unsigned long mp2) {
+    if (g_active) g_active->record({kind, "msg", hwnd, msg, traceFormat(mp1) + ", " + traceFormat(mp2)});
 }
 
 std::string traceFormat() { return {}; }

@@ -1,35 +1,33 @@
 // Recording of PM calls and messages, so that tests can assert the order in
-// which things happen.  Off unless a test driver turns it on.
+// which things happen.  Off unless a test driver installs its recorder.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace pm {
+#include "pm/driver_types.h"
 
-struct TraceEntry {
-    enum class Kind { Call, Sent, Posted, Dispatched };
-    Kind kind = Kind::Call;
-    std::string name;       // function name, or message name/number
-    unsigned long hwnd = 0; // window the call or message concerns, 0 if none
-    unsigned long msg = 0;  // message number for message entries
-    std::string args;       // printable arguments
-};
+namespace pm {
 
 class Trace {
 public:
-    static Trace& instance();
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
-    void record(TraceEntry entry);
-    std::vector<TraceEntry> entries() const { return entries_; }
+    // The recorder in use, null when nobody records.  The driver that
+    // installs one owns it and takes it away again.
+    static Trace* active();
+    static void install(Trace* trace);
+
+    void record(TraceEntry entry) { entries_.push_back(std::move(entry)); }
+    const std::vector<TraceEntry>& entries() const { return entries_; }
     void clear() { entries_.clear(); }
 
 private:
-    bool enabled_ = false;
     std::vector<TraceEntry> entries_;
 };
+
+// Records a message that was sent, posted or dispatched.
+void traceMessage(TraceEntry::Kind kind, unsigned long hwnd, unsigned long msg, unsigned long mp1,
+                  unsigned long mp2);
 
 // Records one API call when tracing is on; arguments are formatted lazily.
 template <typename... Args>
@@ -47,11 +45,11 @@ std::string traceFormat(const void* p);
 
 template <typename... Args>
 void traceCall(const char* name, unsigned long hwnd, const Args&... args) {
-    Trace& t = Trace::instance();
-    if (!t.enabled()) return;
+    Trace* t = Trace::active();
+    if (!t) return;
     std::string joined;
     ((joined += (joined.empty() ? "" : ", ") + traceFormat(args)), ...);
-    t.record({TraceEntry::Kind::Call, name, hwnd, 0, joined});
+    t->record({TraceEntry::Kind::Call, name, hwnd, 0, joined});
 }
 
 }  // namespace pm

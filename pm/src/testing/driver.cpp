@@ -9,7 +9,8 @@
 
 namespace pm::testing {
 
-Driver::Driver(int width, int height) : ch_(std::make_shared<HeadlessChannel>()) {
+Driver::Driver(int width, int height)
+    : ch_(std::make_shared<HeadlessChannel>()), trace_(std::make_unique<Trace>()) {
     ch_->width = width;
     ch_->height = height;
 }
@@ -24,8 +25,7 @@ Driver::~Driver() {
         }
         thread_.join();
     }
-    Trace::instance().setEnabled(false);
-    Trace::instance().clear();
+    if (Trace::active() == trace_.get()) Trace::install(nullptr);
     setBackendFactory(nullptr);
 }
 
@@ -344,17 +344,18 @@ std::vector<std::pair<HWND, ULONG>> Driver::timers() const {
 }
 
 void Driver::traceOn(bool on) {
+    Trace* recorder = on ? trace_.get() : nullptr;
     if (!started_) {
-        Trace::instance().setEnabled(on);
+        Trace::install(recorder);
         return;
     }
-    run([on] { Trace::instance().setEnabled(on); });
+    run([recorder] { Trace::install(recorder); });
 }
 
 std::vector<TraceEntry> Driver::trace() const {
     std::vector<TraceEntry> v;
-    if (!started_ || finished()) return Trace::instance().entries();
-    const_cast<Driver*>(this)->run([&] { v = Trace::instance().entries(); });
+    if (!started_ || finished()) return trace_->entries();
+    const_cast<Driver*>(this)->run([&] { v = trace_->entries(); });
     return v;
 }
 
@@ -367,10 +368,10 @@ std::vector<std::string> Driver::calls() const {
 
 void Driver::clearTrace() {
     if (!started_ || finished()) {
-        Trace::instance().clear();
+        trace_->clear();
         return;
     }
-    run([] { Trace::instance().clear(); });
+    run([this] { trace_->clear(); });
 }
 
 std::vector<unsigned long> Driver::alarms() const {
