@@ -6,6 +6,9 @@
 
 namespace pm {
 
+class Desktop;
+void registerPredefinedClasses(Desktop& d);
+
 // Internal class of the minimise/maximise buttons (FID_MINMAX).
 constexpr uintptr_t kMinMaxClass = 0xffff0020UL;
 

@@ -307,6 +307,51 @@ void doSysCommand(HWND hwnd, USHORT cmd) {
     }
 }
 
+ULONG applyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG& cy) {
+    Desktop* d = Desktop::current();
+    auto* f = static_cast<FrameData*>(frame.control.get());
+    if (!f) return fl & ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
+    const bool wasNormal = !(frame.style & (WS_MINIMIZED | WS_MAXIMIZED));
+    if (wasNormal && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
+        f->restore = RECTL{frame.x, frame.y, frame.cx, frame.cy};
+        f->hasRestore = true;
+    }
+    const LONG th = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    if (fl & SWP_MAXIMIZE) {
+        const LONG b = borderWidth(frame);
+        frame.style = (frame.style & ~WS_MINIMIZED) | WS_MAXIMIZED;
+        x = -b;
+        y = -b;
+        cx = d->width() + 2 * b;
+        cy = d->height() + 2 * b;
+    } else if (fl & SWP_MINIMIZE) {
+        frame.style = (frame.style & ~WS_MAXIMIZED) | WS_MINIMIZED;
+        cx = 240;
+        cy = th + 2 * borderWidth(frame);
+        x = 0;
+        y = 0;
+        if (d->focus && d->isAncestor(&frame, d->window(d->focus))) d->setFocus(&frame);
+    } else {  // restore
+        frame.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+        if (f->hasRestore) {
+            x = f->restore.xLeft;
+            y = f->restore.yBottom;
+            cx = f->restore.xRight;
+            cy = f->restore.yTop;
+        } else {
+            x = frame.x;
+            y = frame.y;
+            cx = frame.cx;
+            cy = frame.cy;
+        }
+    }
+    ULONG out = (fl & ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) | SWP_MOVE | SWP_SIZE;
+    // Layout changes even when the size stays (the menu and client come back).
+    d->post(frame.hwnd, PMM_FORMATFRAME, 0, 0);
+    if (HWND mm = WinWindowFromID(frame.hwnd, FID_MINMAX)) WinInvalidateRect(mm, nullptr, FALSE);
+    return out;
+}
+
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Desktop* d = Desktop::current();
     switch (msg) {
@@ -394,6 +439,10 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON1DBLCLK:
             if (d->window(hwnd)->style & WS_MINIMIZED) doSysCommand(hwnd, SC_RESTORE);
             return MRFROMSHORT(TRUE);
+        case WM_MINMAXFRAME:
+            if (auto* swp = static_cast<PSWP>(PVOIDFROMMP(mp1)))
+                swp->fl = applyMinMax(*d->window(hwnd), swp->fl, swp->x, swp->y, swp->cx, swp->cy);
+            return MRFROMSHORT(FALSE);
         case WM_DESTROY:
             // The table loaded for this frame goes with it.
             if (HACCEL a = WinQueryAccelTable(1, hwnd)) {
@@ -408,54 +457,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-bool isFrameWindow(const Window* w) {
-    return w && w->cls && w->cls->code == reinterpret_cast<uintptr_t>(WC_FRAME);
-}
+bool isFrameWindow(const Window* w) { return isOfClass(w, WC_FRAME); }
 
-ULONG frameApplyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG& cy) {
-    Desktop* d = Desktop::current();
-    auto* f = static_cast<FrameData*>(frame.control.get());
-    if (!f) return fl & ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
-    const bool wasNormal = !(frame.style & (WS_MINIMIZED | WS_MAXIMIZED));
-    if (wasNormal && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {
-        f->restore = RECTL{frame.x, frame.y, frame.cx, frame.cy};
-        f->hasRestore = true;
-    }
-    const LONG th = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    if (fl & SWP_MAXIMIZE) {
-        const LONG b = borderWidth(frame);
-        frame.style = (frame.style & ~WS_MINIMIZED) | WS_MAXIMIZED;
-        x = -b;
-        y = -b;
-        cx = d->width() + 2 * b;
-        cy = d->height() + 2 * b;
-    } else if (fl & SWP_MINIMIZE) {
-        frame.style = (frame.style & ~WS_MAXIMIZED) | WS_MINIMIZED;
-        cx = 240;
-        cy = th + 2 * borderWidth(frame);
-        x = 0;
-        y = 0;
-        if (d->focus && d->isAncestor(&frame, d->window(d->focus))) d->setFocus(&frame);
-    } else {  // restore
-        frame.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-        if (f->hasRestore) {
-            x = f->restore.xLeft;
-            y = f->restore.yBottom;
-            cx = f->restore.xRight;
-            cy = f->restore.yTop;
-        } else {
-            x = frame.x;
-            y = frame.y;
-            cx = frame.cx;
-            cy = frame.cy;
-        }
-    }
-    ULONG out = (fl & ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) | SWP_MOVE | SWP_SIZE;
-    // Layout changes even when the size stays (the menu and client come back).
-    d->post(frame.hwnd, PMM_FORMATFRAME, 0, 0);
-    if (HWND mm = WinWindowFromID(frame.hwnd, FID_MINMAX)) WinInvalidateRect(mm, nullptr, FALSE);
-    return out;
-}
 
 PFNWP frameWindowProc() { return FrameWndProc; }
 

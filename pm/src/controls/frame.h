@@ -5,10 +5,6 @@
 
 namespace pm {
 
-// Turns SWP_MINIMIZE / SWP_MAXIMIZE / SWP_RESTORE on a frame into a plain
-// move and size, updating the frame's state bits.  Returns the flags to apply.
-ULONG frameApplyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG& cy);
-
 bool isFrameWindow(const Window* w);
 
 // The frame window style (FS_ bits) that frame creation flags ask for.

@@ -52,6 +52,7 @@ void buildMenuItems(HWND menu, const std::vector<res::MenuItemTemplate>& items);
 // Menu mode (menu_mode.cpp).
 bool menuStartMode(HWND root, bool openSubmenu, char mnemonic, bool keyboard);
 void menuEndMode();
+void menuCancelMode();  // menuEndMode when a menu is in menu mode
 bool menuInMode(HWND root);
 bool menuChainMember(HWND root, HWND menu);
 HWND menuModeRootOf(HWND menu);  // the root of the open menu tree that holds this menu, or 0

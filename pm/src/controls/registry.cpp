@@ -1,3 +1,4 @@
+// The predefined window classes of every desktop.
 #include "controls/classes.h"
 #include "core/desktop.h"
 

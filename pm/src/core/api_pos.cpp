@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/frame.h"
 #include "core/desktop.h"
 #include "core/trace.h"
 #include "gfx/font.h"
@@ -116,8 +115,23 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     Desktop* d = Desktop::current();
     Window* w = lookup(hwnd);
     if (!d || !w || w == &d->root()) return FALSE;
-    if ((fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) && isFrameWindow(w))
-        fl = frameApplyMinMax(*w, fl, x, y, cx, cy);
+    if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
+        // The frame turns the state change into a position and a size.
+        SWP swp{};
+        swp.fl = fl;
+        swp.x = x;
+        swp.y = y;
+        swp.cx = cx;
+        swp.cy = cy;
+        swp.hwnd = hwnd;
+        d->send(w, WM_MINMAXFRAME, MPFROMP(&swp), 0);
+        if (!(w = d->window(hwnd))) return FALSE;
+        fl = swp.fl & ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
+        x = swp.x;
+        y = swp.y;
+        cx = swp.cx;
+        cy = swp.cy;
+    }
     const bool wasShowing = d->isShowing(w);
     const bool wasVisible = w->visible();
     gfx::Region area;

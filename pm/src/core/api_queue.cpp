@@ -1,4 +1,4 @@
-// Anchor block, message queue, message sending and posting, timers, hooks.
+// Message queue, message sending and posting, timers, hooks.
 #include <algorithm>
 
 #include "core/desktop.h"
@@ -7,25 +7,10 @@
 using namespace pm;
 
 namespace {
-constexpr HAB kAnchorBlock = 1;
 constexpr HMQ kQueue = 1;
-std::string g_startError;
 }  // namespace
 
 extern "C" {
-
-HAB APIENTRY WinInitialize(ULONG flOptions) {
-    traceCall("WinInitialize", 0, flOptions);
-    g_startError.clear();
-    if (!Desktop::start(g_startError)) return 0;
-    return kAnchorBlock;
-}
-
-BOOL APIENTRY WinTerminate(HAB hab) {
-    traceCall("WinTerminate", 0, hab);
-    Desktop::stop();
-    return TRUE;
-}
 
 HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg) {
     traceCall("WinCreateMsgQueue", 0, hab, cmsg);
@@ -44,7 +29,7 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
 
 ULONG APIENTRY WinGetLastError(HAB) {
     Desktop* d = Desktop::current();
-    if (!d) return g_startError.empty() ? PMERR_OK : PMERR_NO_DISPLAY;
+    if (!d) return Desktop::startError().empty() ? PMERR_OK : PMERR_NO_DISPLAY;
     ULONG e = d->lastError;
     d->lastError = 0;
     return e;
@@ -52,7 +37,7 @@ ULONG APIENTRY WinGetLastError(HAB) {
 
 PCSZ APIENTRY WinQueryErrorText(HAB) {
     Desktop* d = Desktop::current();
-    if (!d) return g_startError.c_str();
+    if (!d) return Desktop::startError().c_str();
     return d->lastErrorText.c_str();
 }
 

@@ -11,9 +11,6 @@ BackendFactory& factory() {
 
 void setBackendFactory(BackendFactory f) { factory() = std::move(f); }
 
-std::unique_ptr<Backend> createBackend() {
-    if (factory()) return factory()();
-    return createSdlBackend();
-}
+const BackendFactory& backendFactory() { return factory(); }
 
 }  // namespace pm

@@ -50,9 +50,9 @@ public:
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 
-// The factory WinInitialize uses; a test driver installs the headless one.
+// The factory WinInitialize uses instead of the SDL2 screen; a test driver
+// installs the headless one and takes it away again.
 void setBackendFactory(BackendFactory factory);
-std::unique_ptr<Backend> createBackend();
-std::unique_ptr<Backend> createSdlBackend();
+const BackendFactory& backendFactory();
 
 }  // namespace pm

@@ -8,6 +8,7 @@ namespace pm {
 
 namespace {
 std::unique_ptr<Desktop> g_desktop;
+std::string g_startError;  // why the last start failed
 
 MRESULT EXPENTRY DesktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_PAINT) {
@@ -21,17 +22,25 @@ MRESULT EXPENTRY DesktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 }  // namespace
 
-void registerPredefinedClasses(Desktop& d);  // controls/registry.cpp
-
 Desktop* Desktop::current() { return g_desktop.get(); }
 
-bool Desktop::start(std::string& error) {
+const std::string& Desktop::startError() { return g_startError; }
+
+bool Desktop::start(std::unique_ptr<Backend> backend, const ControlHooks& hooks) {
     if (g_desktop) return true;
+    g_startError.clear();
+    std::string& error = g_startError;
+    if (!backend) {
+        error = "no display backend is available";
+        return false;
+    }
     struct Constructible : Desktop {};
     std::unique_ptr<Desktop> d = std::make_unique<Constructible>();
+    d->backend_ = std::move(backend);
     if (!d->init(error)) return false;
     g_desktop = std::move(d);
-    registerPredefinedClasses(*g_desktop);
+    g_desktop->controls_ = hooks;
+    if (hooks.registerClasses) hooks.registerClasses(*g_desktop);
     return true;
 }
 
@@ -50,11 +59,6 @@ HWND Desktop::newHandle() {
 }
 
 bool Desktop::init(std::string& error) {
-    backend_ = createBackend();
-    if (!backend_) {
-        error = "no display backend is available";
-        return false;
-    }
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
     framebuffer_.resize(w, h);
@@ -174,6 +178,10 @@ bool Desktop::registerClass(WindowClass cls) {
     }
     classes_.push_back(std::move(cls));
     return true;
+}
+
+bool isOfClass(const Window* w, PCSZ code) {
+    return w && w->cls && w->cls->code == reinterpret_cast<uintptr_t>(code);
 }
 
 // ---------------------------------------------------------------- geometry

@@ -12,6 +12,7 @@
 
 #include "core/accel.h"
 #include "core/backend.h"
+#include "core/control_hooks.h"
 #include "core/run_state.h"
 #include "core/window.h"
 #include "gfx/framebuffer.h"
@@ -55,7 +56,9 @@ class Desktop {
 public:
     // The one desktop of the process; null outside WinInitialize..WinTerminate.
     static Desktop* current();
-    static bool start(std::string& error);
+    // False when the backend cannot open; startError() then says why.
+    static bool start(std::unique_ptr<Backend> backend, const ControlHooks& hooks);
+    static const std::string& startError();
     static void stop();
 
     virtual ~Desktop();
@@ -142,6 +145,8 @@ public:
     // ---- what the layers above keep for this run
     RunStates& runStates() { return runStates_; }
 
+    const ControlHooks& controls() const { return controls_; }
+
     // ---- backend and errors
     Backend& backend() { return *backend_; }
     ULONG lastError = 0;
@@ -161,6 +166,7 @@ private:
     bool init(std::string& error);
     bool fetchTimer(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove);
 
+    ControlHooks controls_;
     RunStates runStates_;  // before the windows: destroyed after them
     AccelTables accelTables_;
     std::unique_ptr<Backend> backend_;
@@ -176,6 +182,9 @@ private:
 
     friend class DesktopAccess;
 };
+
+// True when the window is of the predefined class `code` (WC_FRAME ...).
+bool isOfClass(const Window* w, PCSZ code);
 
 // Converts a PM colour (SYSCLR_*, or 0x00RRGGBB) to a framebuffer colour.
 gfx::Color sysColor(LONG clr);

@@ -22,13 +22,7 @@ MPARAM pointIn(const Desktop& d, const Window& w, POINTL screen) {
     return MPFROM2SHORT(static_cast<SHORT>(screen.x - o.x), static_cast<SHORT>(screen.y - o.y));
 }
 
-bool isMenuWindow(const Window* w) {
-    return w->cls && w->cls->code == reinterpret_cast<uintptr_t>(WC_MENU);
-}
 }  // namespace
-
-void menuCancelMode();                           // controls/menu_mode.cpp
-bool menuChainMember(HWND root, HWND menu);      // controls/menu_mode.cpp
 
 Window* Desktop::mouseTarget() const {
     Window* under = windowAt(pointer);
@@ -36,13 +30,14 @@ Window* Desktop::mouseTarget() const {
     Window* held = window(capture);
     // An open pull-down of the menu tree that holds the capture gets the
     // pointer over itself, so the action bar only sees what is over it.
-    if (under && under != held && menuChainMember(capture, under->hwnd)) return under;
+    if (under && under != held && controls().inOpenMenuTree && controls().inOpenMenuTree(capture, under->hwnd))
+        return under;
     return held;
 }
 
 void Desktop::setActive(Window* w) {
     HWND target = w ? w->hwnd : 0;
-    if (target != active) menuCancelMode();
+    if (target != active && controls().cancelMenuMode) controls().cancelMenuMode();
     if (target == active) {
         if (w) {
             restack(w, HWND_TOP);
@@ -96,8 +91,7 @@ void Desktop::setFocus(Window* w) {
 void Desktop::activateSuccessor(HWND ownerHint) {
     if (active) return;
     auto usable = [&](Window* w) {
-        return w && isShowing(w) && w->enabled() && w->cls &&
-               w->cls->code == reinterpret_cast<uintptr_t>(WC_FRAME) && !(w->style & WS_MINIMIZED);
+        return w && isShowing(w) && w->enabled() && isOfClass(w, WC_FRAME) && !(w->style & WS_MINIMIZED);
     };
     Window* o = window(ownerHint);
     Window* cand = o ? topLevelOf(o) : nullptr;
@@ -155,7 +149,7 @@ void Desktop::handleInput(const InputEvent& ev) {
             lastButtonPos = pointer;
             if (!capture) {
                 Window* top = topLevelOf(target);
-                if (top && top->hwnd != active && !isMenuWindow(top)) setActive(top);
+                if (top && top->hwnd != active && !isOfClass(top, WC_MENU)) setActive(top);
             }
             if (ev.button == 2) button2DownWindow = hwnd;
             target = window(hwnd);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "controls/frame.h"
 #include "core/desktop.h"
 #include "core/paint.h"
 #include "core/trace.h"
@@ -65,7 +64,7 @@ bool Desktop::fetchTimer(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
 
 void Desktop::eraseClientBackground(Window& w) {
     // The frame asks its client whether to erase; TRUE means "you do it".
-    if (!w.eraseOnPaint || w.id != FID_CLIENT || !w.parent || !isFrameWindow(w.parent)) return;
+    if (!w.eraseOnPaint || w.id != FID_CLIENT || !w.parent || !isOfClass(w.parent, WC_FRAME)) return;
     w.eraseOnPaint = false;
     gfx::Region clip = visibleRegion(w);
     clip.intersect(w.update);

@@ -1,0 +1,29 @@
+// Starting and ending the window system: a desktop on the SDL2 screen, or on
+// the screen a test driver installed, with the controls' classes and hooks.
+#include "backends/sdl/sdl_backend.h"
+#include "controls/hooks.h"
+#include "core/desktop.h"
+#include "core/trace.h"
+
+using namespace pm;
+
+namespace {
+constexpr HAB kAnchorBlock = 1;
+}  // namespace
+
+extern "C" {
+
+HAB APIENTRY WinInitialize(ULONG flOptions) {
+    traceCall("WinInitialize", 0, flOptions);
+    const BackendFactory& factory = backendFactory();
+    if (!Desktop::start(factory ? factory() : createSdlBackend(), controlHooks())) return 0;
+    return kAnchorBlock;
+}
+
+BOOL APIENTRY WinTerminate(HAB hab) {
+    traceCall("WinTerminate", 0, hab);
+    Desktop::stop();
+    return TRUE;
+}
+
+}  // extern "C"

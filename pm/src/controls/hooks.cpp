@@ -1,0 +1,16 @@
+#include "controls/hooks.h"
+
+#include "controls/classes.h"
+#include "controls/menu.h"
+
+namespace pm {
+
+ControlHooks controlHooks() {
+    ControlHooks h;
+    h.registerClasses = registerPredefinedClasses;
+    h.cancelMenuMode = menuCancelMode;
+    h.inOpenMenuTree = menuChainMember;
+    return h;
+}
+
+}  // namespace pm
