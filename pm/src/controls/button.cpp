@@ -63,7 +63,7 @@ void paint(HWND hwnd) {
         gfx::Painter face2(d->framebuffer(), p->origin(),
                            p->clipRegion().intersected(inner.translated(p->origin().x, p->origin().y)));
         face2.drawMnemonicText(tx, ty + m.ascent, text, font, fg);
-        if (d->focus == hwnd) {
+        if (d->focus() == hwnd) {
             gfx::Rect f{tx - 2, ty - 1, tx + tw + 2, ty + m.height + 1};
             face2.dottedRect(f.intersected(inner), sysColor(SYSCLR_WINDOWTEXT));
         }

@@ -77,7 +77,7 @@ std::vector<Window*> items(HWND dlg) {
 // Index of the item that has the focus or holds the focus window; -1 if none.
 int focusIndex(const std::vector<Window*>& list) {
     Desktop* d = Desktop::current();
-    Window* f = d->window(d->focus);
+    Window* f = d->window(d->focus());
     for (size_t i = 0; i < list.size(); ++i)
         if (f && d->isAncestor(list[i], f)) return static_cast<int>(i);
     return -1;
@@ -125,7 +125,7 @@ void moveInGroup(HWND dlg, int dir) {
 Window* enterButton(HWND dlg) {
     Desktop* d = Desktop::current();
     std::vector<Window*> all = items(dlg);
-    if (Window* f = d->window(d->focus); f && isPushButton(f) && f->enabled() &&
+    if (Window* f = d->window(d->focus()); f && isPushButton(f) && f->enabled() &&
                                          std::find(all.begin(), all.end(), f) != all.end())
         return f;
     for (Window* w : all)
@@ -302,7 +302,7 @@ bool startDialog(HWND dlg, PFNWP proc, PVOID createParams, bool show) {
     if (first) w->focusSave = first;
     if (show && !st->dismissed) {
         showDialog(dlg);
-        if (first && d->window(first) && d->active == dlg && d->focus != first) WinSetFocus(HWND_DESKTOP, first);
+        if (first && d->window(first) && d->active() == dlg && d->focus() != first) WinSetFocus(HWND_DESKTOP, first);
     }
     return d->window(dlg) != nullptr;
 }
@@ -434,7 +434,7 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
     if (Window* w = d->window(hwndDlg); w && w->visible()) WinShowWindow(hwndDlg, FALSE);
     if (!owners.empty()) {
         Window* o = d->window(owners.front());
-        if (o && d->isShowing(o) && o->enabled() && d->active != o->hwnd) WinSetActiveWindow(HWND_DESKTOP, o->hwnd);
+        if (o && d->isShowing(o) && o->enabled() && d->active() != o->hwnd) WinSetActiveWindow(HWND_DESKTOP, o->hwnd);
     }
     if ((st = state(hwndDlg))) st->modal = false;
     return result;

@@ -330,7 +330,7 @@ ULONG applyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG& cy)
         cy = th + 2 * borderWidth(frame);
         x = 0;
         y = 0;
-        if (d->focus && d->isAncestor(&frame, d->window(d->focus))) d->setFocus(&frame);
+        if (d->focus() && d->isAncestor(&frame, d->window(d->focus()))) d->setFocus(&frame);
     } else {  // restore
         frame.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
         if (f->hasRestore) {
@@ -385,7 +385,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_SETWINDOWPARAMS: {
             Window* w = d->window(hwnd);
             if (HWND t = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSetWindowText(t, w->text.c_str());
-            if (d->taskWindow == hwnd) d->backend().setTitle(w->text);
+            if (d->taskWindow() == hwnd) d->backend().setTitle(w->text);
             return MRFROMSHORT(TRUE);
         }
         case WM_COMMAND:
@@ -447,7 +447,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // The table loaded for this frame goes with it.
             if (HACCEL a = WinQueryAccelTable(1, hwnd)) {
                 WinSetAccelTable(1, NULLHANDLE, hwnd);
-                d->accelTables().remove(a);
+                d->accelerators().remove(a);
             }
             return 0;
         default:
@@ -526,7 +526,7 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
         WinSetWindowPos(frame, 0, 16 + off, d->height() - 16 - off - cy, cx, cy, SWP_MOVE | SWP_SIZE);
     }
     if (fl & FCF_TASKLIST) {
-        d->taskWindow = frame;
+        d->setTaskWindow(frame);
         d->backend().setTitle(pszTitle ? pszTitle : "");
     }
     if (flStyle & WS_VISIBLE)

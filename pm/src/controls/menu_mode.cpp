@@ -169,7 +169,7 @@ void begin(HWND root, bool keyboard) {
     mode().root = root;
     mode().chain = {root};
     mode().keyboard = keyboard;
-    desk().keyboardGrab = root;
+    desk().input().setKeyboardGrab(root);
     WinSetCapture(HWND_DESKTOP, root);
 }
 
@@ -206,8 +206,8 @@ void menuEndMode() {
         m->pressed = -1;
     }
     WinInvalidateRect(old.root, nullptr, FALSE);
-    if (desk().capture == old.root) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-    if (desk().keyboardGrab == old.root) desk().keyboardGrab = 0;
+    if (desk().input().capture() == old.root) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (desk().input().keyboardGrab() == old.root) desk().input().setKeyboardGrab(0);
     if (old.popup) {
         WinShowWindow(old.root, FALSE);
         if (old.popupParent && desk().window(old.popupParent)) WinSetParent(old.root, old.popupParent, FALSE);
@@ -217,7 +217,7 @@ void menuEndMode() {
 void menuWindowGone(HWND menu) {
     if (!mode().root) return;
     if (mode().root == menu) {
-        if (desk().keyboardGrab == menu) desk().keyboardGrab = 0;
+        if (desk().input().keyboardGrab() == menu) desk().input().setKeyboardGrab(0);
         mode() = Mode{};
         return;
     }
@@ -275,7 +275,7 @@ bool menuPopup(HWND parent, HWND owner, HWND menu, LONG x, LONG y, ULONG fs) {
     mode().popupParent = oldParent;
     mode().popupOwner = owner;
     mode().button = (fs & (PU_MOUSEBUTTON1DOWN | PU_MOUSEBUTTON2DOWN)) != 0;
-    if (!(fs & PU_KEYBOARD)) desk().keyboardGrab = 0;
+    if (!(fs & PU_KEYBOARD)) desk().input().setKeyboardGrab(0);
     return true;
 }
 

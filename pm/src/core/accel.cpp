@@ -2,17 +2,29 @@
 
 namespace pm {
 
-HACCEL AccelTables::add(AccelTableData table) {
+HACCEL Accelerators::add(AccelTableData table) {
     HACCEL h = next_++;
     tables_[h] = std::move(table);
     return h;
 }
 
-const AccelTableData* AccelTables::find(HACCEL h) const {
+const AccelTableData* Accelerators::find(HACCEL h) const {
     auto it = tables_.find(h);
     return it == tables_.end() ? nullptr : &it->second;
 }
 
+
+void Accelerators::setForFrame(HWND frame, HACCEL h) {
+    if (h)
+        frameTables_[frame] = h;
+    else
+        frameTables_.erase(frame);
+}
+
+HACCEL Accelerators::ofFrame(HWND frame) const {
+    auto it = frameTables_.find(frame);
+    return it == frameTables_.end() ? 0 : it->second;
+}
 
 const AccelKey* matchAccel(const AccelTableData& t, USHORT fs, USHORT chr, USHORT vk, UCHAR scan) {
     if (fs & KC_KEYUP) return nullptr;

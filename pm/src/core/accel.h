@@ -21,15 +21,23 @@ struct AccelTableData {
     std::vector<AccelKey> keys;
 };
 
-// The loaded tables of one run, by handle.
-class AccelTables {
+// The accelerator tables of one run: the loaded tables by handle, the table
+// of each frame and the queue's own.
+class Accelerators {
 public:
     HACCEL add(AccelTableData table);
     const AccelTableData* find(HACCEL h) const;
     void remove(HACCEL h) { tables_.erase(h); }
 
+    void setForFrame(HWND frame, HACCEL h);  // 0 takes the frame's table away
+    HACCEL ofFrame(HWND frame) const;
+    void setForQueue(HACCEL h) { queueTable_ = h; }
+    HACCEL ofQueue() const { return queueTable_; }
+
 private:
     std::map<HACCEL, AccelTableData> tables_;
+    std::map<HWND, HACCEL> frameTables_;
+    HACCEL queueTable_ = 0;
     HACCEL next_ = 0x100;
 };
 

@@ -15,7 +15,7 @@ extern "C" {
 HWND APIENTRY WinQueryActiveWindow(HWND) {
     traceCall("WinQueryActiveWindow", 0);
     Desktop* d = Desktop::current();
-    return d ? d->active : 0;
+    return d ? d->active() : 0;
 }
 
 BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
@@ -29,7 +29,7 @@ BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
 
 HWND APIENTRY WinQueryFocus(HWND) {
     Desktop* d = Desktop::current();
-    return d ? d->focus : 0;
+    return d ? d->focus() : 0;
 }
 
 BOOL APIENTRY WinSetFocus(HWND, HWND hwndFocus) {
@@ -51,13 +51,13 @@ BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
     Desktop* d = Desktop::current();
     if (!d) return FALSE;
     if (hwnd && !lookup(hwnd)) return FALSE;
-    d->capture = hwnd;
+    d->input().setCapture(hwnd);
     return TRUE;
 }
 
 HWND APIENTRY WinQueryCapture(HWND) {
     Desktop* d = Desktop::current();
-    return d ? d->capture : 0;
+    return d ? d->input().capture() : 0;
 }
 
 BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
@@ -160,7 +160,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     if (!w) return TRUE;
     if (fl & SWP_ACTIVATE) {
         d->setActive(d->topLevelOf(w));
-    } else if (!w->visible() && d->active == hwnd) {
+    } else if (!w->visible() && d->active() == hwnd) {
         HWND owner = w->owner;
         d->setActive(nullptr);
         d->activateSuccessor(owner);
@@ -193,14 +193,14 @@ BOOL APIENTRY WinQueryPointerPos(HWND, PPOINTL pptl) {
     traceCall("WinQueryPointerPos", 0);
     Desktop* d = Desktop::current();
     if (!d || !pptl) return FALSE;
-    *pptl = d->pointer;
+    *pptl = d->input().pointer();
     return TRUE;
 }
 
 BOOL APIENTRY WinSetPointerPos(HWND, LONG x, LONG y) {
     Desktop* d = Desktop::current();
     if (!d) return FALSE;
-    d->pointer = POINTL{x, y};
+    d->input().setPointer(POINTL{x, y});
     return TRUE;
 }
 

@@ -21,24 +21,20 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
     traceCall("WinDestroyMsgQueue", 0, hmq);
     Desktop* d = Desktop::current();
     if (!d) return FALSE;
-    d->posted.clear();
-    d->timers.clear();
-    d->hooks.clear();
+    d->queue().clear();
     return TRUE;
 }
 
 ULONG APIENTRY WinGetLastError(HAB) {
     Desktop* d = Desktop::current();
     if (!d) return Desktop::startError().empty() ? PMERR_OK : PMERR_NO_DISPLAY;
-    ULONG e = d->lastError;
-    d->lastError = 0;
-    return e;
+    return d->takeLastError();
 }
 
 PCSZ APIENTRY WinQueryErrorText(HAB) {
     Desktop* d = Desktop::current();
     if (!d) return Desktop::startError().c_str();
-    return d->lastErrorText.c_str();
+    return d->lastErrorText().c_str();
 }
 
 BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last) {
@@ -57,19 +53,7 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG l
 MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
     Desktop* d = Desktop::current();
     if (!d || !pqmsg) return 0;
-    Window* w = d->window(pqmsg->hwnd);
-    if (!w || !pqmsg->hwnd) return 0;
-    traceMessage(TraceEntry::Kind::Dispatched, pqmsg->hwnd, pqmsg->msg, LONGFROMMP(pqmsg->mp1),
-                 LONGFROMMP(pqmsg->mp2));
-    HWND hwnd = w->hwnd;
-    ++d->sendDepth;
-    MRESULT r = w->proc ? w->proc(hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2) : 0;
-    --d->sendDepth;
-    if (pqmsg->msg == WM_PAINT) {
-        // A procedure that did not validate its window must not be asked again.
-        if (Window* still = d->window(hwnd)) still->update.clear();
-    }
-    return r;
+    return d->dispatch(*pqmsg);
 }
 
 BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -132,49 +116,28 @@ ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
     traceCall("WinStartTimer", hwnd, hab, idTimer, dtTimeout);
     Desktop* d = Desktop::current();
     if (!d || !lookup(hwnd)) return 0;
-    uint64_t due = d->now() + std::max<ULONG>(dtTimeout, 1);
-    for (auto& t : d->timers) {
-        if (t.hwnd == hwnd && t.id == idTimer) {  // restart
-            t.interval = dtTimeout;
-            t.due = due;
-            return idTimer;
-        }
-    }
-    d->timers.push_back({hwnd, idTimer, dtTimeout, due});
+    d->queue().startTimer(hwnd, idTimer, dtTimeout, d->now());
     return idTimer;
 }
 
 BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer) {
     traceCall("WinStopTimer", hwnd, hab, idTimer);
     Desktop* d = Desktop::current();
-    if (!d) return FALSE;
-    auto& ts = d->timers;
-    auto it = std::find_if(ts.begin(), ts.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
-    if (it == ts.end()) return FALSE;
-    ts.erase(it);
-    return TRUE;
+    return d && d->queue().stopTimer(hwnd, idTimer);
 }
 
 BOOL APIENTRY WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod) {
     traceCall("WinSetHook", 0, hab, hmq, iHook, reinterpret_cast<const void*>(pfnHook), hmod);
     Desktop* d = Desktop::current();
     if (!d || !pfnHook) return FALSE;
-    d->hooks.insert(d->hooks.begin(), Hook{hmq, iHook, pfnHook, hmod});
+    d->queue().setHook(Hook{hmq, iHook, pfnHook, hmod});
     return TRUE;
 }
 
 BOOL APIENTRY WinReleaseHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod) {
     traceCall("WinReleaseHook", 0, hab, hmq, iHook, reinterpret_cast<const void*>(pfnHook), hmod);
     Desktop* d = Desktop::current();
-    if (!d) return FALSE;
-    auto& hs = d->hooks;
-    auto it = std::find_if(hs.begin(), hs.end(), [&](const Hook& h) {
-        return h.hmq == hmq && h.type == iHook && h.proc == pfnHook;
-    });
-    if (it == hs.end()) return FALSE;
-    hs.erase(it);
-    return TRUE;
+    return d && d->queue().releaseHook(Hook{hmq, iHook, pfnHook, hmod});
 }
 
 BOOL APIENTRY WinCallHelpHook(HAB hab, SHORT usMode, USHORT idTopic, USHORT idSubTopic,
@@ -183,7 +146,7 @@ BOOL APIENTRY WinCallHelpHook(HAB hab, SHORT usMode, USHORT idTopic, USHORT idSu
     Desktop* d = Desktop::current();
     if (!d) return FALSE;
     // A hook may release itself (or others) while it runs: walk a copy.
-    std::vector<Hook> chain = d->hooks;
+    std::vector<Hook> chain = d->queue().hooks();
     for (const Hook& h : chain) {
         if (h.type != HK_HELP) continue;
         // PFN is the generic procedure type; HK_HELP hooks are help hooks.

@@ -37,7 +37,7 @@ HACCEL APIENTRY WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable) {
     if (!table) return 0;
     AccelTableData data;
     for (const auto& e : table->entries) data.keys.push_back({e.fs, e.key, e.cmd});
-    return d->accelTables().add(std::move(data));
+    return d->accelerators().add(std::move(data));
 }
 
 BOOL APIENTRY WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame) {
@@ -45,34 +45,27 @@ BOOL APIENTRY WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame) {
     Desktop* d = Desktop::current();
     if (!d) return FALSE;
     if (!hwndFrame) {
-        d->queueAccel = haccel;
+        d->accelerators().setForQueue(haccel);
         return TRUE;
     }
     if (!lookup(hwndFrame)) return FALSE;
-    if (haccel)
-        d->frameAccels[hwndFrame] = haccel;
-    else
-        d->frameAccels.erase(hwndFrame);
+    d->accelerators().setForFrame(hwndFrame, haccel);
     return TRUE;
 }
 
 HACCEL APIENTRY WinQueryAccelTable(HAB, HWND hwndFrame) {
     Desktop* d = Desktop::current();
     if (!d) return 0;
-    if (!hwndFrame) return d->queueAccel;
-    auto it = d->frameAccels.find(hwndFrame);
-    return it == d->frameAccels.end() ? 0 : it->second;
+    return hwndFrame ? d->accelerators().ofFrame(hwndFrame) : d->accelerators().ofQueue();
 }
 
 BOOL APIENTRY WinTranslateAccel(HAB, HWND hwnd, HACCEL haccel, PQMSG pqmsg) {
     traceCall("WinTranslateAccel", hwnd, haccel);
     Desktop* d = Desktop::current();
     if (!d || !pqmsg || pqmsg->msg != WM_CHAR || !lookup(hwnd)) return FALSE;
-    if (!haccel) {
-        auto it = d->frameAccels.find(hwnd);
-        haccel = it != d->frameAccels.end() ? it->second : d->queueAccel;
-    }
-    const AccelTableData* table = d->accelTables().find(haccel);
+    if (!haccel) haccel = d->accelerators().ofFrame(hwnd);
+    if (!haccel) haccel = d->accelerators().ofQueue();
+    const AccelTableData* table = d->accelerators().find(haccel);
     if (!table) return FALSE;
     auto cmd = translateChar(*table, pqmsg->mp1, pqmsg->mp2);
     if (!cmd) return FALSE;

@@ -52,8 +52,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     if (!d) return 0;
     Window* parent = lookup(hwndParent == HWND_OBJECT ? HWND_DESKTOP : hwndParent);
     if (!parent) return 0;
-    if (d->failCreations > 0) {
-        --d->failCreations;
+    if (d->creationFails()) {
         d->setError(PMERR_INVALID_PARAMETER, "window creation failed");
         return 0;
     }
@@ -97,7 +96,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     if (w->destroying) return TRUE;
     gfx::Region area;
     if (d->isShowing(w)) area = gfx::Region(d->deviceRect(*w));
-    bool wasActive = d->active == hwnd;
+    bool wasActive = d->active() == hwnd;
     HWND owner = w->owner;
     destroyTree(*d, hwnd);
     d->expose(area);

@@ -1,6 +1,7 @@
 #include "core/desktop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/trace.h"
 
@@ -73,8 +74,16 @@ bool Desktop::init(std::string& error) {
 }
 
 void Desktop::setError(ULONG code, std::string text) {
-    lastError = code;
-    lastErrorText = std::move(text);
+    lastError_ = code;
+    lastErrorText_ = std::move(text);
+}
+
+ULONG Desktop::takeLastError() { return std::exchange(lastError_, 0); }
+
+bool Desktop::creationFails() {
+    if (failCreations_ <= 0) return false;
+    --failCreations_;
+    return true;
 }
 
 Window* lookup(HWND hwnd) {
@@ -134,7 +143,7 @@ void Desktop::unlink(Window* w) {
 }
 
 void Desktop::freeGraveyard() {
-    if (sendDepth == 0) graveyard_.clear();
+    if (sendDepth_ == 0) graveyard_.clear();
 }
 
 Window* Desktop::topLevelOf(Window* w) const {
@@ -226,6 +235,12 @@ gfx::Region Desktop::visibleRegion(const Window& w) const {
     for (const Window* c : w.children)
         if (c->visible()) reg.subtract(deviceRect(*c));
     return reg;
+}
+
+void Desktop::resizeScreen(int width, int height) {
+    framebuffer_.resize(width, height);
+    root_->cx = width;
+    root_->cy = height;
 }
 
 Window* Desktop::windowAt(POINTL screen) const {

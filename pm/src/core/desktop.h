@@ -1,9 +1,7 @@
-// The state of the one PM thread: window tree, message queue, timers, hooks,
-// activation and focus, the framebuffer and the backend that shows it.
+// The desktop: the state of the one PM thread.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +11,8 @@
 #include "core/accel.h"
 #include "core/backend.h"
 #include "core/control_hooks.h"
+#include "core/input_router.h"
+#include "core/message_queue.h"
 #include "core/run_state.h"
 #include "core/window.h"
 #include "gfx/framebuffer.h"
@@ -31,20 +31,6 @@ struct WindowClass {
     ULONG cbWindowData = 0;
 };
 
-struct Timer {
-    HWND hwnd = 0;
-    ULONG id = 0;
-    ULONG interval = 0;
-    uint64_t due = 0;
-};
-
-struct Hook {
-    HMQ hmq = 0;
-    LONG type = 0;
-    PFN proc = nullptr;
-    HMODULE hmod = 0;
-};
-
 struct PresentationSpace {
     HWND hwnd = 0;
     bool fromBeginPaint = false;
@@ -52,6 +38,10 @@ struct PresentationSpace {
     std::unique_ptr<gfx::Painter> painter;
 };
 
+// The state of the one PM thread, from WinInitialize to WinTerminate: the
+// window tree with its geometry and painting, activation and focus, and the
+// parts it owns (message queue, input routing, accelerators, the state of
+// the layers above).
 class Desktop {
 public:
     // The one desktop of the process; null outside WinInitialize..WinTerminate.
@@ -88,6 +78,7 @@ public:
     int height() const { return framebuffer_.height(); }
     int width() const { return framebuffer_.width(); }
     Window* windowAt(POINTL screen) const;  // deepest showing window under the point
+    void resizeScreen(int width, int height);
 
     // ---- painting
     void invalidate(Window& w, const gfx::Region& deviceArea, bool includeChildren);
@@ -99,65 +90,45 @@ public:
     PresentationSpace* ps(HPS hps);
     void destroyPS(HPS hps);
     gfx::Framebuffer& framebuffer() { return framebuffer_; }
+    const gfx::Framebuffer& framebuffer() const { return framebuffer_; }
     void markPresented(const gfx::Region& r) { presentDirty_.add(r); }
 
     // ---- messages
-    std::deque<QMSG> posted;
     MRESULT send(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);
-    int sendDepth = 0;
+    MRESULT dispatch(const QMSG& q);
     void post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
     bool getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove, bool wait);
-    int dispatchDepth = 0;
-    bool quitPosted = false;
-
-    // ---- timers and hooks
-    std::vector<Timer> timers;
-    std::vector<Hook> hooks;  // newest first
+    MessageQueue& queue() { return queue_; }
     uint64_t now();
 
-    // ---- activation, focus, capture, pointer
-    HWND active = 0;
-    HWND focus = 0;
-    HWND capture = 0;
-    HWND keyboardGrab = 0;  // a menu in menu mode takes every key
-    HWND activeBeforeHostLeft = 0;  // reactivated when the host window gets the focus back
-    POINTL pointer{0, 0};
+    // ---- activation and focus
+    HWND active() const { return active_; }
+    HWND focus() const { return focus_; }
     void setActive(Window* w);
     void setFocus(Window* w);
     // After the active window went away: its owner's frame, else the topmost usable frame.
     void activateSuccessor(HWND ownerHint);
     void windowGone(Window* w);  // clears references to a window being destroyed
 
-    // ---- input
-    void handleInput(const InputEvent& ev);
-    Window* mouseTarget() const;  // the window that gets pointer input now
-    HWND lastButtonWindow = 0;
-    int lastButton = 0;
-    uint64_t lastButtonTime = 0;
-    POINTL lastButtonPos{0, 0};
-    HWND button2DownWindow = 0;
-
-    // ---- keyboard accelerators per frame
-    std::map<HWND, HACCEL> frameAccels;
-    HACCEL queueAccel = 0;
-    AccelTables& accelTables() { return accelTables_; }
-
-    // ---- what the layers above keep for this run
+    // ---- the parts
+    InputRouter& input() { return input_; }
+    Accelerators& accelerators() { return accelerators_; }
     RunStates& runStates() { return runStates_; }
-
     const ControlHooks& controls() const { return controls_; }
-
-    // ---- backend and errors
     Backend& backend() { return *backend_; }
-    ULONG lastError = 0;
-    std::string lastErrorText;
+
+    // ---- errors
     void setError(ULONG code, std::string text = {});
+    ULONG takeLastError();
+    const std::string& lastErrorText() const { return lastErrorText_; }
 
     // Test seam: the next this-many window creations fail, as when memory runs out.
-    int failCreations = 0;
+    void failNextCreations(int count) { failCreations_ = count; }
+    bool creationFails();
 
     // The window of the task-list entry (host window title and close button).
-    HWND taskWindow = 0;
+    HWND taskWindow() const { return taskWindow_; }
+    void setTaskWindow(HWND hwnd) { taskWindow_ = hwnd; }
 
 protected:
     Desktop() = default;
@@ -168,7 +139,9 @@ private:
 
     ControlHooks controls_;
     RunStates runStates_;  // before the windows: destroyed after them
-    AccelTables accelTables_;
+    Accelerators accelerators_;
+    MessageQueue queue_;
+    InputRouter input_{*this};
     std::unique_ptr<Backend> backend_;
     gfx::Framebuffer framebuffer_{1, 1};
     gfx::Region presentDirty_;
@@ -178,9 +151,13 @@ private:
     std::vector<WindowClass> classes_;
     std::map<HPS, PresentationSpace> spaces_;
     HPS nextPS_ = 0x1;
-    std::deque<InputEvent> rawInput_;
-
-    friend class DesktopAccess;
+    int sendDepth_ = 0;
+    HWND active_ = 0;
+    HWND focus_ = 0;
+    HWND taskWindow_ = 0;
+    ULONG lastError_ = 0;
+    std::string lastErrorText_;
+    int failCreations_ = 0;
 };
 
 // True when the window is of the predefined class `code` (WC_FRAME ...).

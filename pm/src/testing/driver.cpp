@@ -268,7 +268,7 @@ bool Driver::showing(HWND hwnd) const {
 HWND Driver::activeWindow() const {
     HWND h = 0;
     const_cast<Driver*>(this)->run([&] {
-        if (Desktop* d = Desktop::current()) h = d->active;
+        if (Desktop* d = Desktop::current()) h = d->active();
     });
     return h;
 }
@@ -276,7 +276,7 @@ HWND Driver::activeWindow() const {
 HWND Driver::focusWindow() const {
     HWND h = 0;
     const_cast<Driver*>(this)->run([&] {
-        if (Desktop* d = Desktop::current()) h = d->focus;
+        if (Desktop* d = Desktop::current()) h = d->focus();
     });
     return h;
 }
@@ -330,7 +330,7 @@ std::vector<HWND> Driver::topLevelWindows() const {
 
 void Driver::failWindowCreations(int count) {
     run([count] {
-        if (Desktop* d = Desktop::current()) d->failCreations = count;
+        if (Desktop* d = Desktop::current()) d->failNextCreations(count);
     });
 }
 
@@ -338,7 +338,7 @@ std::vector<std::pair<HWND, ULONG>> Driver::timers() const {
     std::vector<std::pair<HWND, ULONG>> v;
     const_cast<Driver*>(this)->run([&] {
         if (Desktop* d = Desktop::current())
-            for (const auto& t : d->timers) v.emplace_back(t.hwnd, t.id);
+            for (const auto& t : d->queue().timers()) v.emplace_back(t.hwnd, t.id);
     });
     return v;
 }

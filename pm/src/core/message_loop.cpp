@@ -1,6 +1,7 @@
-// The message queue of the PM thread: posted messages, raw input turned into
-// messages one event at a time, WM_PAINT for invalid windows, WM_TIMER, and
-// the blocking wait for the backend when there is nothing to do.
+// Sending, posting and dispatching, and the choice of the next message:
+// posted messages, raw input turned into messages one event at a time,
+// WM_PAINT for invalid windows, WM_TIMER, and the blocking wait for the
+// backend when there is nothing to do.
 #include <algorithm>
 #include <limits>
 
@@ -15,9 +16,23 @@ uint64_t Desktop::now() { return backend_->nowMs(); }
 MRESULT Desktop::send(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!w || !w->proc) return 0;
     traceMessage(TraceEntry::Kind::Sent, w->hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2));
-    ++sendDepth;
+    ++sendDepth_;
     MRESULT r = w->proc(w->hwnd, msg, mp1, mp2);
-    --sendDepth;
+    --sendDepth_;
+    return r;
+}
+
+MRESULT Desktop::dispatch(const QMSG& q) {
+    Window* w = window(q.hwnd);
+    if (!w || !q.hwnd) return 0;
+    traceMessage(TraceEntry::Kind::Dispatched, q.hwnd, q.msg, LONGFROMMP(q.mp1), LONGFROMMP(q.mp2));
+    ++sendDepth_;
+    MRESULT r = w->proc ? w->proc(q.hwnd, q.msg, q.mp1, q.mp2) : 0;
+    --sendDepth_;
+    if (q.msg == WM_PAINT) {
+        // A procedure that did not validate its window must not be asked again.
+        if (Window* still = window(q.hwnd)) still->update.clear();
+    }
     return r;
 }
 
@@ -28,37 +43,23 @@ void Desktop::post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     q.mp1 = mp1;
     q.mp2 = mp2;
     q.time = static_cast<ULONG>(now());
-    q.ptl = pointer;
-    posted.push_back(q);
+    q.ptl = input_.pointer();
+    queue_.post(q);
     traceMessage(TraceEntry::Kind::Posted, hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2));
 }
 
-namespace {
-bool inRange(ULONG msg, ULONG first, ULONG last) {
-    return (first == 0 && last == 0) || (msg >= first && msg <= last);
-}
-
-bool matches(const QMSG& q, HWND filter, ULONG first, ULONG last) {
-    return (!filter || q.hwnd == filter) && inRange(q.msg, first, last);
-}
-}  // namespace
 
 bool Desktop::fetchTimer(QMSG& out, HWND filter, ULONG first, ULONG last, bool remove) {
-    if (!inRange(WM_TIMER, first, last)) return false;
-    uint64_t t = now();
-    Timer* best = nullptr;
-    for (auto& tm : timers) {
-        if (filter && tm.hwnd != filter) continue;
-        if (tm.due <= t && (!best || tm.due < best->due)) best = &tm;
-    }
-    if (!best) return false;
+    if (!inMessageRange(WM_TIMER, first, last)) return false;
+    const uint64_t t = now();
+    const Timer* due = queue_.dueTimer(filter, t, remove);
+    if (!due) return false;
     out = QMSG{};
-    out.hwnd = best->hwnd;
+    out.hwnd = due->hwnd;
     out.msg = WM_TIMER;
-    out.mp1 = MPFROMLONG(best->id);
+    out.mp1 = MPFROMLONG(due->id);
     out.time = static_cast<ULONG>(t);
-    out.ptl = pointer;
-    if (remove) best->due = t + std::max<ULONG>(best->interval, 1);
+    out.ptl = input_.pointer();
     return true;
 }
 
@@ -85,27 +86,19 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
     freeGraveyard();
     for (;;) {
         // 1. posted messages (WM_QUIT among them)
-        auto it = std::find_if(posted.begin(), posted.end(),
-                               [&](const QMSG& q) { return matches(q, filter, first, last); });
-        if (it != posted.end()) {
-            out = *it;
-            if (remove) posted.erase(it);
+        if (auto q = queue_.posted(filter, first, last, remove)) {
+            out = *q;
             return true;
         }
         // 2. input, one event at a time so that each is routed with the
         //    state that the previous one left behind
-        if (!rawInput_.empty()) {
-            InputEvent ev = rawInput_.front();
-            rawInput_.pop_front();
-            handleInput(ev);
-            continue;
-        }
+        if (input_.routeNext()) continue;
         if (auto ev = backend_->pollEvent()) {
-            rawInput_.push_back(*ev);
+            input_.queue(*ev);
             continue;
         }
         // 3. painting
-        Window* w = inRange(WM_PAINT, first, last) ? nextToPaint(filter) : nullptr;
+        Window* w = inMessageRange(WM_PAINT, first, last) ? nextToPaint(filter) : nullptr;
         if (w) {
             // Erasing belongs to taking the message; a peek only looks.
             if (remove) eraseClientBackground(*w);
@@ -113,7 +106,7 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
             out.hwnd = w->hwnd;
             out.msg = WM_PAINT;
             out.time = static_cast<ULONG>(now());
-            out.ptl = pointer;
+            out.ptl = input_.pointer();
             return true;
         }
         // 4. timers
@@ -121,11 +114,8 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         if (!wait) return false;
         // 5. nothing to do: show the result and block until input or the next timer
         presentNow();
-        std::optional<uint64_t> deadline;
-        for (const auto& tm : timers)
-            if (!deadline || tm.due < *deadline) deadline = tm.due;
         backend_->idle();
-        if (auto ev = backend_->waitEvent(deadline)) rawInput_.push_back(*ev);
+        if (auto ev = backend_->waitEvent(queue_.nextDeadline())) input_.queue(*ev);
     }
 }
 
