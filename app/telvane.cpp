@@ -1,5 +1,6 @@
 /* Start-up, the message loop and the orderly shutdown of the program. */
 #include "app/telvane.h"
+#include "app/globals.h"
 
 #include <cstdio>
 

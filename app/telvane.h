@@ -1,4 +1,4 @@
-/* Start-up and the globals that the other windows of the program read. */
+/* Start-up of the program. */
 #ifndef TELVANE_APP_TELVANE_H
 #define TELVANE_APP_TELVANE_H
 
@@ -7,9 +7,6 @@
 #define CLIENT_CLASS "ClientClass"
 #define FRAME_CREATE_FLAGS 0x8C3FUL
 #define FRAME_TITLE "OS/2 PM Skyrael: KVL Telvane v1.1"
-
-extern HAB anchorBlock;
-extern HWND frameWindow;
 
 /* The program's main routine; main() only calls it. */
 int TelvaneMain(int argc, char *argv[]);

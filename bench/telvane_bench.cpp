@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/globals.h"
 #include "app/telvane.h"
 #include "pm/driver.h"
 

@@ -3,6 +3,7 @@
 
 #include "episodes/catalogue.h"
 #include "ids.h"
+#include "mainwnd/context_menu.h"
 #include "mainwnd/cursor.h"
 #include "mainwnd/notices.h"
 

@@ -1,4 +1,4 @@
-/* The client window of the main frame and the episode cursor. */
+/* The client window of the main frame. */
 #ifndef TELVANE_MAINWND_CLIENT_H
 #define TELVANE_MAINWND_CLIENT_H
 

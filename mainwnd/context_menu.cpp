@@ -1,7 +1,8 @@
 /* ShowContextMenu: pops up the context menu at the requested position. */
-#include "app/telvane.h"
+#include "mainwnd/context_menu.h"
+
+#include "app/globals.h"
 #include "ids.h"
-#include "mainwnd/notices.h"
 
 #define CONTEXT_MENU_FLAGS (PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD)
 

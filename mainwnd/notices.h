@@ -22,7 +22,4 @@ void QuitProgram(HWND client);
 void ShowInfoDialog(HWND client, ULONG dialogId);
 MRESULT EXPENTRY InfoDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-/* The popup menu of the client window (one loaded menu, shown again each time). */
-void ShowContextMenu(HWND client, MPARAM position);
-
 #endif

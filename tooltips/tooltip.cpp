@@ -4,7 +4,7 @@
  * menu's own procedure. */
 #include "tooltips/tooltip.h"
 
-#include "app/telvane.h"
+#include "app/globals.h"
 #include "ids.h"
 
 LONG tooltipsEnabled = 1;

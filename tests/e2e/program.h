@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/globals.h"
 #include "app/telvane.h"
 #include "pm/driver.h"
 

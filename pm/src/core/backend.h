@@ -43,9 +43,6 @@ public:
     virtual std::optional<InputEvent> pollEvent() = 0;
     virtual uint64_t nowMs() = 0;
     virtual void alarm(unsigned long type) = 0;
-    // Called when the window system has processed everything it can; the
-    // headless backend uses it to tell a test driver that the program is idle.
-    virtual void idle() {}
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;

@@ -114,7 +114,6 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         if (!wait) return false;
         // 5. nothing to do: show the result and block until input or the next timer
         presentNow();
-        backend_->idle();
         if (auto ev = backend_->waitEvent(queue_.nextDeadline())) input_.queue(*ev);
     }
 }
