@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 
-#include "controls/dialog.h"
 #include "e2e/episodes_fixture.h"
 #include "episodes/episode_file.h"
 

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "controls/dialog.h"
-#include "res/resources.h"
 #include "e2e/program.h"
 #include "ids.h"
 #include "mainwnd/notices.h"
@@ -201,8 +199,8 @@ TEST(InfoDialogs, AboutAndOtherProgramsShowTheirTemplatesAndAnyCommandClosesThem
     EXPECT_EQ(p.driver.text(p.driver.child(other, 148)), " ALSO BY QUILL-MOTH INCORPORATED ");
     // It starts 50 units left of and 35 below the client's lower-left corner.
     RECTL c = p.driver.screenRect(p.client()), r = p.driver.screenRect(other);
-    EXPECT_EQ(r.xLeft, c.xLeft + pm::dialogUnitsToPixelsX(-50));
-    EXPECT_EQ(r.yBottom, c.yBottom + pm::dialogUnitsToPixelsY(-35));
+    EXPECT_EQ(r.xLeft, c.xLeft + pm::testing::dialogUnitsToPixelsX(-50));
+    EXPECT_EQ(r.yBottom, c.yBottom + pm::testing::dialogUnitsToPixelsY(-35));
     p.driver.snapshot("/tmp/telvane_other.png");
     p.driver.key(VK_ESC);
     EXPECT_EQ(p.driver.findWindow("Other Programs By Quill-Moth Incorporated "), 0u);
@@ -300,9 +298,7 @@ TEST(InfoDialogs, EveryControlStandsWhereItsTemplatePutsIt) {
     p.driver.run([&] { WinSetWindowPos(frame, 0, 200, 200, 700, 500, SWP_MOVE | SWP_SIZE); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        auto bytes = pm::res::findResource(pm::res::RT_DIALOG, static_cast<uint16_t>(c.dialogId));
-        ASSERT_TRUE(bytes);
-        auto tpl = pm::res::parseDialog(*bytes);
+        auto tpl = pm::testing::programDialog(c.dialogId);
         ASSERT_TRUE(tpl);
         p.driver.key(c.key);
         HWND dlg = p.driver.findWindow(c.title);
@@ -313,10 +309,10 @@ TEST(InfoDialogs, EveryControlStandsWhereItsTemplatePutsIt) {
             HWND h = p.driver.child(dlg, item.id);
             ASSERT_NE(h, 0u);
             const RECTL r = p.driver.screenRect(h);
-            EXPECT_EQ(r.xLeft - d.xLeft, pm::dialogUnitsToPixelsX(item.x));
-            EXPECT_EQ(r.yBottom - d.yBottom, pm::dialogUnitsToPixelsY(item.y));
-            EXPECT_EQ(r.xRight - r.xLeft, pm::dialogUnitsToPixelsX(item.cx));
-            EXPECT_EQ(r.yTop - r.yBottom, pm::dialogUnitsToPixelsY(item.cy));
+            EXPECT_EQ(r.xLeft - d.xLeft, pm::testing::dialogUnitsToPixelsX(item.x));
+            EXPECT_EQ(r.yBottom - d.yBottom, pm::testing::dialogUnitsToPixelsY(item.y));
+            EXPECT_EQ(r.xRight - r.xLeft, pm::testing::dialogUnitsToPixelsX(item.cx));
+            EXPECT_EQ(r.yTop - r.yBottom, pm::testing::dialogUnitsToPixelsY(item.cy));
             if (!item.text.empty() && static_cast<unsigned char>(item.text[0]) != 0xFF) {
                 EXPECT_EQ(p.driver.text(h), item.text);
             }

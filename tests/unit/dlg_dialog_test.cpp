@@ -57,7 +57,7 @@ constexpr USHORT kText = 201, kPlain = 202, kDefault = 203, kOther = 204;
 
 // A text, a push button without tab stop that starts a group, the default
 // button and one more tab stop in that group.
-pm::res::DialogItemTemplate buttonsDialog() {
+pm::testing::DialogItem buttonsDialog() {
     return dialog("Buttons", 20, 20, 200, 80,
                   {item(WC_STATIC, WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT, 8, 60, 180, 8, kText, "Pick one"),
                    item(WC_BUTTON, WS_VISIBLE | WS_GROUP | BS_PUSHBUTTON, 8, 8, 50, 14, kPlain, "~Plain"),
@@ -67,11 +67,11 @@ pm::res::DialogItemTemplate buttonsDialog() {
 
 // Loads, runs and destroys the dialog from the owner's window procedure,
 // as WinDlgBox does with a template from the resources.
-void runDialog(Driver& d, const pm::res::DialogItemTemplate& tpl, OnInit init = OnInit::Nothing) {
+void runDialog(Driver& d, const pm::testing::DialogItem& tpl, OnInit init = OnInit::Nothing) {
     rec = {};
     onInit = init;
     open(d, [tpl](HWND client) {
-        HWND dlg = pm::loadDialogFromTemplate(HWND_DESKTOP, client, RecordingDlgProc, tpl, &rec);
+        HWND dlg = pm::testing::loadDialog(HWND_DESKTOP, client, RecordingDlgProc, tpl, &rec);
         rec.result = dlg ? WinProcessDlg(dlg) : DID_ERROR;
         if (WinIsWindow(1, dlg)) WinDestroyWindow(dlg);
         rec.returned = true;

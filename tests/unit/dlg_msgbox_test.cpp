@@ -2,7 +2,6 @@
 // moving it; WinAlarm.
 #include <gtest/gtest.h>
 
-#include "controls/text_layout.h"
 #include "unit/dlg_program.h"
 
 using pm::testing::Driver;
@@ -129,7 +128,7 @@ TEST(DlgMessageBox, WrapsLongLinesKeepsLineFeedsAndStaysWithinSixtyPercentOfTheS
     EXPECT_LE(r.xRight - r.xLeft, 1024 * 6 / 10);
     const RECTL t = d.screenRect(d.child(box, pm::kMessageBoxTextId));
     const LONG fh = sysValue(d, SV_CYCHAR);
-    const auto lines = pm::wrapText(text, pm::gfx::FontCache::instance().systemFont(), t.xRight - t.xLeft);
+    const auto lines = pm::testing::wrapSystemText(text, t.xRight - t.xLeft);
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[0], "Short first line,");
     EXPECT_EQ(lines[2], "");
@@ -158,7 +157,7 @@ TEST(DlgMessageBox, IsWideEnoughForItsTitle) {
     ASSERT_NE(box, 0u);
     const RECTL r = d.screenRect(box);
     const RECTL tb = d.screenRect(d.child(box, FID_TITLEBAR));
-    EXPECT_GE(tb.xRight - tb.xLeft, pm::gfx::FontCache::instance().titleFont().textWidth(title));
+    EXPECT_GE(tb.xRight - tb.xLeft, pm::testing::titleTextWidth(title));
     EXPECT_LE(tb.xRight, r.xRight);
     d.key(VK_ENTER);
 }

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/dialog.h"
-#include "core/desktop.h"
 #include "pm/driver.h"
 #include "pm/pm.h"
-#include "res/dialog_template.h"
 
 namespace dlgtest {
 
@@ -69,10 +66,10 @@ inline void open(pm::testing::Driver& d, std::function<void(HWND)> f) {
 
 // ---- templates
 
-inline pm::res::DialogItemTemplate item(PCSZ cls, ULONG style, int16_t x, int16_t y, int16_t cx, int16_t cy,
-                                        uint16_t id, std::string text) {
-    pm::res::DialogItemTemplate t{};
-    t.classCode = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(cls));
+inline pm::testing::DialogItem item(PCSZ cls, ULONG style, int16_t x, int16_t y, int16_t cx, int16_t cy,
+                                    uint16_t id, std::string text) {
+    pm::testing::DialogItem t{};
+    t.cls = cls;
     t.style = static_cast<uint32_t>(style);
     t.x = x;
     t.y = y;
@@ -86,10 +83,10 @@ inline pm::res::DialogItemTemplate item(PCSZ cls, ULONG style, int16_t x, int16_
 inline constexpr ULONG kDlgStyle = WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
 inline constexpr ULONG kOkStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT;
 
-inline pm::res::DialogItemTemplate dialog(std::string title, int16_t x, int16_t y, int16_t cx, int16_t cy,
-                                          std::vector<pm::res::DialogItemTemplate> children) {
-    pm::res::DialogItemTemplate t = item(WC_FRAME, kDlgStyle, x, y, cx, cy, 100, std::move(title));
-    t.ctlData = {static_cast<uint8_t>(FCF_TITLEBAR | FCF_SYSMENU), 0, 0, 0};
+inline pm::testing::DialogItem dialog(std::string title, int16_t x, int16_t y, int16_t cx, int16_t cy,
+                                      std::vector<pm::testing::DialogItem> children) {
+    pm::testing::DialogItem t = item(WC_FRAME, kDlgStyle, x, y, cx, cy, 100, std::move(title));
+    t.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
     t.children = std::move(children);
     return t;
 }
@@ -108,14 +105,7 @@ struct Pixels {
 inline Pixels grab(pm::testing::Driver& d, RECTL r) {
     Pixels p;
     p.rect = r;
-    d.run([&] {
-        pm::Desktop* desk = pm::Desktop::current();
-        for (LONG y = r.yTop - 1; y >= r.yBottom; --y)
-            for (LONG x = r.xLeft; x < r.xRight; ++x) {
-                pm::gfx::Point dev = desk->toDevice(POINTL{x, y});
-                p.rows.push_back(desk->framebuffer().pixel(dev.x, dev.y));
-            }
-    });
+    p.rows = d.pixels(r);
     return p;
 }
 
@@ -141,6 +131,6 @@ inline Ink ink(const Pixels& p, uint32_t bg) {
 
 inline POINTL centre(const RECTL& r) { return {(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2}; }
 
-inline uint32_t sys(LONG clr) { return pm::sysColor(clr); }
+inline uint32_t sys(LONG clr) { return static_cast<uint32_t>(WinQuerySysColor(HWND_DESKTOP, clr, 0)); }
 
 }  // namespace dlgtest

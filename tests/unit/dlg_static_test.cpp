@@ -2,7 +2,6 @@
 // colours and fonts from presentation parameters, group boxes and frames.
 #include <gtest/gtest.h>
 
-#include "controls/text_layout.h"
 #include "unit/dlg_program.h"
 
 using pm::testing::Driver;
@@ -162,14 +161,13 @@ TEST(DlgStatic, WordBreakStyleWrapsTheTextIntoLines) {
 }
 
 TEST(DlgStatic, WrapTextBreaksAtBlanksAndLineFeeds) {
-    const pm::gfx::Font& font = pm::gfx::FontCache::instance().systemFont();
     const int wide = 10000;
     struct Case {
         const char* text;
         int width;
         std::vector<std::string> lines;
     };
-    const int upToTwo = font.textWidth("one two");
+    const int upToTwo = pm::testing::systemTextWidth("one two");
     const std::vector<Case> cases = {
         {"", wide, {""}},
         {"one", wide, {"one"}},
@@ -181,11 +179,11 @@ TEST(DlgStatic, WrapTextBreaksAtBlanksAndLineFeeds) {
         {"one two three", upToTwo, {"one two", "three"}},
         {"one two   three", upToTwo, {"one two", "three"}},  // blanks at the break go
         {"one two three", upToTwo - 1, {"one", "two", "three"}},
-        {"abcdefgh", font.textWidth("abc"), {"abc", "def", "gh"}},  // a word too wide is cut
+        {"abcdefgh", pm::testing::systemTextWidth("abc"), {"abc", "def", "gh"}},  // a word too wide is cut
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(pm::wrapText(c.text, font, c.width), c.lines);
+        EXPECT_EQ(pm::testing::wrapSystemText(c.text, c.width), c.lines);
     }
 }
 

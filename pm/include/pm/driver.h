@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,6 +71,7 @@ public:
     HWND activeWindow() const;
     HWND focusWindow() const;
     uint32_t pixel(LONG x, LONG y) const;                 // 0x00RRGGBB
+    std::vector<uint32_t> pixels(const RECTL& r) const;   // top row first, left to right
     bool snapshot(const std::string& pngPath) const;
     size_t windowCount() const;                           // every live window
     std::vector<HWND> topLevelWindows() const;            // showing, bottom first
@@ -97,5 +99,34 @@ private:
     uint64_t inputTime_ = 10000;
     std::vector<std::string> args_;
 };
+
+// ---- the dialog manager and text layout, as tests of controls see them
+
+// A dialog template built in memory, as a resource script describes one.
+struct DialogItem {
+    PCSZ cls = nullptr;     // WC_*, or null for a class by name
+    std::string className;
+    ULONG style = 0;
+    SHORT x = 0, y = 0, cx = 0, cy = 0;  // dialog units, origin lower left
+    USHORT id = 0;
+    std::string text;
+    ULONG frameFlags = 0;   // the dialog frame's FCF_ flags
+    std::vector<DialogItem> children;
+};
+
+// Creates the dialog as WinLoadDlg does from a resource; runs on the PM thread.
+HWND loadDialog(HWND parent, HWND owner, PFNWP proc, const DialogItem& tpl, PVOID createParams);
+
+// The dialog template `id` of the program's own resources, if it has one.
+std::optional<DialogItem> programDialog(ULONG id);
+
+LONG dialogUnitsToPixelsX(LONG du);
+LONG dialogUnitsToPixelsY(LONG du);
+
+// Lines of `text` broken for `width` pixels in the system font, as static
+// texts and message boxes break them.
+std::vector<std::string> wrapSystemText(const std::string& text, int width);
+int systemTextWidth(const std::string& text);
+int titleTextWidth(const std::string& text);
 
 }  // namespace pm::testing

@@ -1,4 +1,4 @@
-// The dialog manager's internals, shared with the message box and tests.
+// The dialog manager's internals, shared with the message box and the test driver.
 #pragma once
 
 #include <string>

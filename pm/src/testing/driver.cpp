@@ -4,8 +4,13 @@
 
 #include "backends/headless/headless_backend.h"
 #include "core/desktop.h"
+#include "controls/dialog.h"
+#include "controls/text_layout.h"
 #include "core/trace.h"
+#include "gfx/font.h"
 #include "gfx/png.h"
+#include "res/dialog_template.h"
+#include "res/resources.h"
 
 namespace pm::testing {
 
@@ -293,6 +298,21 @@ uint32_t Driver::pixel(LONG x, LONG y) const {
     return c;
 }
 
+std::vector<uint32_t> Driver::pixels(const RECTL& r) const {
+    std::vector<uint32_t> v;
+    const_cast<Driver*>(this)->run([&] {
+        Desktop* d = Desktop::current();
+        if (!d) return;
+        for (LONG y = r.yTop - 1; y >= r.yBottom; --y)
+            for (LONG x = r.xLeft; x < r.xRight; ++x) {
+                gfx::Point p = d->toDevice(POINTL{x, y});
+                const bool inside = p.x >= 0 && p.y >= 0 && p.x < d->width() && p.y < d->height();
+                v.push_back(inside ? d->framebuffer().pixel(p.x, p.y) : 0);
+            }
+    });
+    return v;
+}
+
 bool Driver::snapshot(const std::string& pngPath) const {
     bool ok = false;
     const_cast<Driver*>(this)->run([&] {
@@ -383,5 +403,68 @@ std::string Driver::hostTitle() const {
     std::lock_guard lock(ch_->mutex);
     return ch_->title;
 }
+
+namespace {
+res::DialogItemTemplate toTemplate(const DialogItem& item) {
+    res::DialogItemTemplate t{};
+    const auto bits = reinterpret_cast<uintptr_t>(item.cls);
+    if ((bits >> 16) == 0xffff)
+        t.classCode = static_cast<uint32_t>(bits);
+    else
+        t.className = item.cls ? item.cls : item.className;
+    t.style = static_cast<uint32_t>(item.style);
+    t.x = item.x;
+    t.y = item.y;
+    t.cx = item.cx;
+    t.cy = item.cy;
+    t.id = item.id;
+    t.text = item.text;
+    if (item.frameFlags)
+        for (int i = 0; i < 4; ++i) t.ctlData.push_back(static_cast<uint8_t>(item.frameFlags >> (8 * i)));
+    for (const DialogItem& c : item.children) t.children.push_back(toTemplate(c));
+    return t;
+}
+DialogItem fromTemplate(const res::DialogItemTemplate& t) {
+    DialogItem item;
+    if (t.classCode)
+        item.cls = reinterpret_cast<PCSZ>(static_cast<uintptr_t>(t.classCode));
+    else
+        item.className = t.className;
+    item.style = t.style;
+    item.x = t.x;
+    item.y = t.y;
+    item.cx = t.cx;
+    item.cy = t.cy;
+    item.id = t.id;
+    item.text = t.text;
+    for (size_t i = 0; i < std::min<size_t>(t.ctlData.size(), 4); ++i)
+        item.frameFlags |= static_cast<ULONG>(t.ctlData[i]) << (8 * i);
+    for (const auto& c : t.children) item.children.push_back(fromTemplate(c));
+    return item;
+}
+}  // namespace
+
+std::optional<DialogItem> programDialog(ULONG id) {
+    auto bytes = res::findResource(res::RT_DIALOG, static_cast<uint16_t>(id));
+    if (!bytes) return std::nullopt;
+    auto tpl = res::parseDialog(*bytes);
+    if (!tpl) return std::nullopt;
+    return fromTemplate(*tpl);
+}
+
+HWND loadDialog(HWND parent, HWND owner, PFNWP proc, const DialogItem& tpl, PVOID createParams) {
+    return loadDialogFromTemplate(parent, owner, proc, toTemplate(tpl), createParams);
+}
+
+LONG dialogUnitsToPixelsX(LONG du) { return pm::dialogUnitsToPixelsX(du); }
+LONG dialogUnitsToPixelsY(LONG du) { return pm::dialogUnitsToPixelsY(du); }
+
+std::vector<std::string> wrapSystemText(const std::string& text, int width) {
+    return wrapText(text, gfx::FontCache::instance().systemFont(), width);
+}
+
+int systemTextWidth(const std::string& text) { return gfx::FontCache::instance().systemFont().textWidth(text); }
+
+int titleTextWidth(const std::string& text) { return gfx::FontCache::instance().titleFont().textWidth(text); }
 
 }  // namespace pm::testing
