@@ -38,7 +38,7 @@ public:
 
     void start(MainRoutine mainRoutine, std::vector<std::string> args = {});
     // Blocks until the PM thread waits for input with nothing else to do, or the program ended.
-    void waitIdle();
+    void waitIdle() const;
     // Moves the virtual clock on, delivering every timer tick on the way.
     void advance(uint64_t ms);
     uint64_t clock() const;
@@ -62,7 +62,7 @@ public:
     void hostFocus(bool focused);                         // the host window gained or lost the focus
 
     // ---- inspection (runs on the PM thread while it is idle)
-    void run(const std::function<void()>& f);
+    void run(const std::function<void()>& f) const;
     HWND findWindow(const std::string& title) const;      // showing top-level window by text
     HWND child(HWND parent, ULONG id) const;
     std::string text(HWND hwnd) const;

@@ -55,7 +55,7 @@ void Driver::start(MainRoutine mainRoutine, std::vector<std::string> args) {
     waitIdle();
 }
 
-void Driver::waitIdle() {
+void Driver::waitIdle() const {
     std::unique_lock lock(ch_->mutex);
     ch_->cv.wait(lock, [&] {
         return ch_->finished || (ch_->pmIdle && ch_->events.empty() && ch_->calls.empty());
@@ -207,7 +207,7 @@ void Driver::hostFocus(bool focused) {
     inject(e);
 }
 
-void Driver::run(const std::function<void()>& f) {
+void Driver::run(const std::function<void()>& f) const {
     {
         std::lock_guard lock(ch_->mutex);
         if (ch_->finished) return;
@@ -220,7 +220,7 @@ void Driver::run(const std::function<void()>& f) {
 
 HWND Driver::findWindow(const std::string& title) const {
     HWND found = 0;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         Desktop* d = Desktop::current();
         if (!d) return;
         auto& tops = d->root().children;
@@ -235,13 +235,13 @@ HWND Driver::findWindow(const std::string& title) const {
 
 HWND Driver::child(HWND parent, ULONG id) const {
     HWND h = 0;
-    const_cast<Driver*>(this)->run([&] { h = WinWindowFromID(parent, id); });
+    run([&] { h = WinWindowFromID(parent, id); });
     return h;
 }
 
 std::string Driver::text(HWND hwnd) const {
     std::string s;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         if (Desktop* d = Desktop::current())
             if (Window* w = d->window(hwnd)) s = w->text;
     });
@@ -250,7 +250,7 @@ std::string Driver::text(HWND hwnd) const {
 
 RECTL Driver::screenRect(HWND hwnd) const {
     RECTL r{0, 0, 0, 0};
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         Desktop* d = Desktop::current();
         Window* w = d ? d->window(hwnd) : nullptr;
         if (!w) return;
@@ -262,7 +262,7 @@ RECTL Driver::screenRect(HWND hwnd) const {
 
 bool Driver::showing(HWND hwnd) const {
     bool s = false;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         Desktop* d = Desktop::current();
         Window* w = d ? d->window(hwnd) : nullptr;
         s = w && d->isShowing(w);
@@ -272,7 +272,7 @@ bool Driver::showing(HWND hwnd) const {
 
 HWND Driver::activeWindow() const {
     HWND h = 0;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         if (Desktop* d = Desktop::current()) h = d->active();
     });
     return h;
@@ -280,7 +280,7 @@ HWND Driver::activeWindow() const {
 
 HWND Driver::focusWindow() const {
     HWND h = 0;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         if (Desktop* d = Desktop::current()) h = d->focus();
     });
     return h;
@@ -288,7 +288,7 @@ HWND Driver::focusWindow() const {
 
 uint32_t Driver::pixel(LONG x, LONG y) const {
     uint32_t c = 0;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         Desktop* d = Desktop::current();
         if (!d) return;
         gfx::Point p = d->toDevice(POINTL{x, y});
@@ -300,7 +300,7 @@ uint32_t Driver::pixel(LONG x, LONG y) const {
 
 std::vector<uint32_t> Driver::pixels(const RECTL& r) const {
     std::vector<uint32_t> v;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         Desktop* d = Desktop::current();
         if (!d) return;
         for (LONG y = r.yTop - 1; y >= r.yBottom; --y)
@@ -315,7 +315,7 @@ std::vector<uint32_t> Driver::pixels(const RECTL& r) const {
 
 bool Driver::snapshot(const std::string& pngPath) const {
     bool ok = false;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         if (Desktop* d = Desktop::current()) ok = gfx::writePng(d->framebuffer(), pngPath);
     });
     return ok;
@@ -323,7 +323,7 @@ bool Driver::snapshot(const std::string& pngPath) const {
 
 size_t Driver::windowCount() const {
     size_t n = 0;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         Desktop* d = Desktop::current();
         if (!d) return;
         std::vector<Window*> stack{&d->root()};
@@ -340,7 +340,7 @@ size_t Driver::windowCount() const {
 
 std::vector<HWND> Driver::topLevelWindows() const {
     std::vector<HWND> v;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         if (Desktop* d = Desktop::current())
             for (Window* w : d->root().children)
                 if (w->visible()) v.push_back(w->hwnd);
@@ -356,7 +356,7 @@ void Driver::failWindowCreations(int count) {
 
 std::vector<std::pair<HWND, ULONG>> Driver::timers() const {
     std::vector<std::pair<HWND, ULONG>> v;
-    const_cast<Driver*>(this)->run([&] {
+    run([&] {
         if (Desktop* d = Desktop::current())
             for (const auto& t : d->queue().timers()) v.emplace_back(t.hwnd, t.id);
     });
@@ -375,7 +375,7 @@ void Driver::traceOn(bool on) {
 std::vector<TraceEntry> Driver::trace() const {
     std::vector<TraceEntry> v;
     if (!started_ || finished()) return trace_->entries();
-    const_cast<Driver*>(this)->run([&] { v = trace_->entries(); });
+    run([&] { v = trace_->entries(); });
     return v;
 }
 
