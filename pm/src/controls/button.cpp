@@ -2,6 +2,7 @@
 // outline (a second outline for BS_DEFAULT), sunken while pressed, a dotted
 // rectangle around the text while focused.  A click posts WM_COMMAND
 // (WM_SYSCOMMAND for BS_SYSCOMMAND, WM_HELP for BS_HELP) to the owner.
+#include "controls/control_data.h"
 #include "controls/classes.h"
 #include "controls/text_layout.h"
 #include "core/desktop.h"
@@ -19,8 +20,7 @@ struct ButtonData : ControlData {
 };
 
 ButtonData* data(HWND hwnd) {
-    Window* w = Desktop::current()->window(hwnd);
-    return w ? static_cast<ButtonData*>(w->control.get()) : nullptr;
+    return controlData<ButtonData>(hwnd);
 }
 
 bool pressedLook(const ButtonData& b) { return (b.tracking && b.inside) || b.spaceDown; }

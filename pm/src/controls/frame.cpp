@@ -1,6 +1,7 @@
 // The frame window: border, layout of the frame controls (system menu, title
 // bar, min/max buttons, menu, client), activation, the system commands, and
 // moving and sizing with mouse or keyboard.
+#include "controls/control_data.h"
 #include "controls/frame.h"
 
 #include <algorithm>
@@ -32,9 +33,7 @@ struct FrameData : ControlData {
 };
 
 FrameData* data(HWND hwnd) {
-    Desktop* d = Desktop::current();
-    Window* w = d ? d->window(hwnd) : nullptr;
-    return w ? static_cast<FrameData*>(w->control.get()) : nullptr;
+    return controlData<FrameData>(hwnd);
 }
 
 LONG borderWidth(const Window& w) {
@@ -309,7 +308,7 @@ void doSysCommand(HWND hwnd, USHORT cmd) {
 
 ULONG applyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG& cy) {
     Desktop* d = Desktop::current();
-    auto* f = static_cast<FrameData*>(frame.control.get());
+    auto* f = controlData<FrameData>(&frame);
     if (!f) return fl & ~(SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE);
     const bool wasNormal = !(frame.style & (WS_MINIMIZED | WS_MAXIMIZED));
     if (wasNormal && (fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) {

@@ -1,5 +1,6 @@
 // The WC_MENU window class: items built from menu templates, the item
 // queries of the MM_ messages, WinLoadMenu and WinPopupMenu.
+#include "controls/control_data.h"
 #include "controls/menu.h"
 
 #include <algorithm>
@@ -18,9 +19,7 @@
 namespace pm {
 
 MenuData* menuData(HWND hwnd) {
-    Desktop* d = Desktop::current();
-    Window* w = d ? d->window(hwnd) : nullptr;
-    return w ? dynamic_cast<MenuData*>(w->control.get()) : nullptr;
+    return controlData<MenuData>(hwnd);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The minimise and maximise (or restore) buttons at the right end of the
 // title row.  A press that is released over the same button sends the system
 // command to the frame.
+#include "controls/control_data.h"
 #include "controls/classes.h"
 #include "core/desktop.h"
 #include "core/paint.h"
@@ -15,8 +16,7 @@ struct MinMaxData : ControlData {
 };
 
 MinMaxData* data(HWND hwnd) {
-    Window* w = Desktop::current()->window(hwnd);
-    return w ? static_cast<MinMaxData*>(w->control.get()) : nullptr;
+    return controlData<MinMaxData>(hwnd);
 }
 
 // Buttons left to right: their system commands.

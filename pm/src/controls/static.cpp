@@ -7,6 +7,7 @@
 #include <charconv>
 #include <optional>
 
+#include "controls/control_data.h"
 #include "controls/classes.h"
 #include "controls/text_layout.h"
 #include "core/desktop.h"
@@ -29,8 +30,7 @@ struct StaticData : ControlData {
 };
 
 StaticData* data(HWND hwnd) {
-    Window* w = Desktop::current()->window(hwnd);
-    return w ? static_cast<StaticData*>(w->control.get()) : nullptr;
+    return controlData<StaticData>(hwnd);
 }
 
 // The resource id an icon or bitmap control names: byte 0xFF and the id low

@@ -1,5 +1,6 @@
 // The title bar: the frame's text on the active or inactive title colour;
 // dragging it moves the frame, a double click maximises or restores.
+#include "controls/control_data.h"
 #include "controls/classes.h"
 #include "core/desktop.h"
 #include "core/paint.h"
@@ -13,8 +14,7 @@ struct TitleBarData : ControlData {
 };
 
 TitleBarData* data(HWND hwnd) {
-    Window* w = Desktop::current()->window(hwnd);
-    return w ? static_cast<TitleBarData*>(w->control.get()) : nullptr;
+    return controlData<TitleBarData>(hwnd);
 }
 
 void paint(HWND hwnd) {
