@@ -351,6 +351,23 @@ TEST(DlgDialog, FramesAndGroupBoxesLetEarlierItemsInsideThemShow) {
     EXPECT_EQ(frame.at(0, 0), sys(SYSCLR_WINDOWFRAME));
     EXPECT_EQ(frame.at(frame.width() - 1, frame.height() - 1), sys(SYSCLR_WINDOWFRAME));
     EXPECT_EQ(frame.at(frame.width() / 2, frame.height() - 3), bg);
+    // The items stay in template order, bottom to top, group box and frame included.
+    std::vector<USHORT> order;
+    d.run([&] {
+        for (HWND c = WinQueryWindow(rec.dlg, QW_BOTTOM); c; c = WinQueryWindow(c, QW_PREV)) {
+            const USHORT id = WinQueryWindowUShort(c, QWS_ID);
+            if (id < FID_SYSMENU || id > FID_CLIENT) order.push_back(id);
+        }
+    });
+    EXPECT_EQ(order, (std::vector<USHORT>{kInside, DID_OK, kFrame, kGroup, kInGroup}));
+    // A click inside the group box reaches the text under it, not the box.
+    const RECTL inGroup = d.screenRect(d.child(rec.dlg, kInGroup));
+    HWND hit = 0;
+    d.run([&] {
+        POINTL p{inGroup.xLeft + 2, inGroup.yBottom + 2};
+        hit = WinWindowFromPoint(HWND_DESKTOP, &p, TRUE);
+    });
+    EXPECT_EQ(hit, d.child(rec.dlg, kInGroup));
     d.key(VK_ENTER);
 }
 

@@ -140,8 +140,10 @@ TEST(DlgStatic, GroupBoxDrawsAnEtchedFrameAtHalfTheCaptionHeightBrokenByTheCapti
     EXPECT_EQ(p.at(0, cy - 2), dark);
     EXPECT_EQ(p.at(cx / 2, cy - 1), light);
     EXPECT_EQ(p.at(cx - 10, line), dark);
-    EXPECT_EQ(p.at(cx / 2, 1), kGrey);          // above the line
-    EXPECT_EQ(p.at(cx / 2, cy / 2 + 10), kGrey);  // inside
+    // Above the line and inside, the window under the box shows (the white client).
+    const uint32_t under = sys(SYSCLR_WINDOW);
+    EXPECT_EQ(p.at(cx / 2, 1), under);
+    EXPECT_EQ(p.at(cx / 2, cy / 2 + 10), under);
     // The line stops under the caption's leading blank.
     LONG avg = 0;
     d.run([&] { avg = WinQuerySysValue(HWND_DESKTOP, SV_CXCHAR); });

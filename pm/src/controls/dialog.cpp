@@ -20,7 +20,6 @@ namespace {
 
 struct DialogState {
     std::vector<HWND> items;  // in template order: the order of Tab and the arrows
-    HWND lastDrawnThrough = 0;
     bool dismissed = false;
     bool modal = false;
     ULONG result = DID_ERROR;
@@ -47,15 +46,6 @@ bool isFrameControl(const Window* w) { return w->id >= FID_SYSMENU && w->id <= F
 
 bool isPushButton(const Window* w) {
     return hasClass(w, WC_BUTTON) && (w->style & 0x0F) == static_cast<ULONG>(BS_PUSHBUTTON);
-}
-
-// PM draws group boxes and frames transparently: what lies inside them shows
-// through.  Our windows clip the siblings above them, so these go to the
-// bottom of the dialog's z-order, under everything they may enclose.
-bool drawnThrough(const Window* w) {
-    if (!hasClass(w, WC_STATIC)) return false;
-    const ULONG kind = w->style & 0x3F;
-    return kind == SS_GROUPBOX || kind == SS_FGNDFRAME || kind == SS_HALFTONEFRAME || kind == SS_BKGNDFRAME;
 }
 
 bool canFocus(const Window* w) { return w->visible() && w->enabled() && !hasClass(w, WC_STATIC); }
@@ -267,18 +257,6 @@ HWND addDialogItem(HWND dlg, PCSZ cls, const std::string& text, ULONG style, LON
     if (!w) return 0;
     // A C string stops at the first zero byte; icon references hold zeros.
     if (text.find('\0') != std::string::npos) w->text = text;
-    if (drawnThrough(w) && w->parent) {
-        auto& sib = w->parent->children;
-        Window* prev = d->window(st->lastDrawnThrough);
-        auto it = prev ? std::find(sib.begin(), sib.end(), prev) : sib.end();
-        if (it == sib.end()) {
-            d->restack(w, HWND_BOTTOM);
-        } else if (++it != sib.end() && *it != w) {
-            d->restack(w, (*it)->hwnd);  // just above the previous one
-        }
-        st->lastDrawnThrough = h;
-        if (d->isShowing(w)) d->expose(gfx::Region(d->deviceRect(*w)));
-    }
     st->items.push_back(h);
     return h;
 }

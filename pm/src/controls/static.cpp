@@ -100,6 +100,11 @@ void drawText(gfx::Painter& p, const Window& w, const gfx::Rect& all, gfx::Color
     }
 }
 
+// Group boxes and frame rectangles draw lines only; what they enclose shows.
+bool linesOnly(ULONG kind) {
+    return kind == SS_GROUPBOX || kind == SS_FGNDFRAME || kind == SS_HALFTONEFRAME || kind == SS_BKGNDFRAME;
+}
+
 // The etched frame of a group box at half the caption's height, with the
 // caption over the line near its left end.
 void drawGroupBox(gfx::Painter& p, const Window& w, const gfx::Rect& all, gfx::Color fg, gfx::Color bg) {
@@ -135,7 +140,9 @@ void paint(HWND hwnd) {
             case SS_FGNDRECT: p->fillRect(all, frameFg); break;
             case SS_HALFTONERECT: p->fillRect(all, sysColor(SYSCLR_SHADOW)); break;
             case SS_BKGNDRECT: p->fillRect(all, sysColor(SYSCLR_BACKGROUND)); break;
-            default: p->fillRect(all, bg); break;
+            default:
+                if (!linesOnly(kind)) p->fillRect(all, bg);
+                break;
         }
         switch (kind) {
             case SS_TEXT: drawText(*p, *w, all, fg); break;
@@ -158,9 +165,12 @@ void paint(HWND hwnd) {
 MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Desktop* d = Desktop::current();
     switch (msg) {
-        case WM_CREATE:
-            d->window(hwnd)->control = std::make_unique<StaticData>();
+        case WM_CREATE: {
+            Window* w = d->window(hwnd);
+            w->control = std::make_unique<StaticData>();
+            w->seeThrough = linesOnly(w->style & kKindMask);
             return 0;
+        }
         case WM_PAINT:
             paint(hwnd);
             return 0;

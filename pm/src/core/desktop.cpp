@@ -230,10 +230,10 @@ gfx::Region Desktop::visibleRegion(const Window& w) const {
         const auto& sib = a->parent->children;
         auto it = std::find(sib.begin(), sib.end(), a);
         for (++it; it != sib.end(); ++it)
-            if ((*it)->visible()) reg.subtract(deviceRect(**it));
+            if ((*it)->visible() && !(*it)->seeThrough) reg.subtract(deviceRect(**it));
     }
     for (const Window* c : w.children)
-        if (c->visible()) reg.subtract(deviceRect(*c));
+        if (c->visible() && !c->seeThrough) reg.subtract(deviceRect(*c));
     return reg;
 }
 
@@ -249,7 +249,7 @@ Window* Desktop::windowAt(POINTL screen) const {
     for (;;) {
         const Window* hit = nullptr;
         for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-            if ((*it)->visible() && deviceRect(**it).contains(p)) {
+            if ((*it)->visible() && !(*it)->seeThrough && deviceRect(**it).contains(p)) {
                 hit = *it;
                 break;
             }

@@ -37,6 +37,10 @@ struct Window {
     bool eraseOnPaint = false;
     bool destroying = false;
     HWND focusSave = 0;  // frames: the focus to restore on activation
+    // Draws only lines over what lies under it (group boxes, frame
+    // rectangles): it clips neither its parent nor the siblings below it,
+    // and the pointer passes through it.
+    bool seeThrough = false;
     std::unique_ptr<ControlData> control;
 
     bool visible() const { return (style & WS_VISIBLE) != 0; }
