@@ -24,6 +24,23 @@
 #define CMD_EPISODE_FIRST 1002
 #define CMD_EPISODE_LAST 1177
 
+/* The commands of each season, first and last; together they cover
+   CMD_EPISODE_FIRST to CMD_EPISODE_LAST without gaps. */
+#define CMD_SEASON1_FIRST 1002
+#define CMD_SEASON1_LAST 1026
+#define CMD_SEASON2_FIRST 1027
+#define CMD_SEASON2_LAST 1048
+#define CMD_SEASON3_FIRST 1049
+#define CMD_SEASON3_LAST 1074
+#define CMD_SEASON4_FIRST 1075
+#define CMD_SEASON4_LAST 1100
+#define CMD_SEASON5_FIRST 1101
+#define CMD_SEASON5_LAST 1126
+#define CMD_SEASON6_FIRST 1127
+#define CMD_SEASON6_LAST 1152
+#define CMD_SEASON7_FIRST 1153
+#define CMD_SEASON7_LAST 1177
+
 /* Resources. ID_MAIN names the frame menu, accelerator and help table. */
 #define ID_MAIN 255
 #define ID_CONTEXT_MENU 99
