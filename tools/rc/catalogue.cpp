@@ -3,11 +3,12 @@
 #include <cctype>
 #include <map>
 
+#include <pm/pm.h>
+
 namespace telvane::rc {
 
 namespace {
 
-constexpr uint16_t kMisText = 0x0001, kMisSubmenu = 0x0010;
 constexpr int kLabelNumberOffset = 900;
 
 }  // namespace
@@ -76,10 +77,10 @@ std::vector<EpisodeTitle> standInTitles(const Catalogue& catalogue) {
 }
 
 MenuItem buildCatalogueMenu(const Catalogue& catalogue, const std::vector<EpisodeTitle>& titles) {
-    MenuItem top{static_cast<uint16_t>(kMisText | kMisSubmenu), 0, catalogue.id, catalogue.text, {}};
+    MenuItem top{static_cast<uint16_t>(MIS_TEXT | MIS_SUBMENU), 0, catalogue.id, catalogue.text, {}};
     size_t index = 0;
     for (const auto& season : catalogue.seasons) {
-        MenuItem sub{static_cast<uint16_t>(kMisText | kMisSubmenu), 0, season.submenuId,
+        MenuItem sub{static_cast<uint16_t>(MIS_TEXT | MIS_SUBMENU), 0, season.submenuId,
                      season.text, {}};
         std::map<char, std::string> mnemonics;  // lower-cased character -> label
         for (int row = 1; row <= season.last - season.first + 1; ++row, ++index) {
@@ -123,7 +124,7 @@ MenuItem buildCatalogueMenu(const Catalogue& catalogue, const std::vector<Episod
                 fail(loc, "mnemonic '" + std::string(1, mnemonic) + "' of \"" + label +
                               "\" is already taken by \"" + it->second + "\"");
             label.append(season.width - label.size(), ' ');
-            sub.submenu.push_back(MenuItem{kMisText, 0, cmd, label, {}});
+            sub.submenu.push_back(MenuItem{MIS_TEXT, 0, cmd, label, {}});
         }
         top.submenu.push_back(std::move(sub));
     }

@@ -77,6 +77,8 @@
 #include <map>
 #include <set>
 
+#include <pm/pm.h>
+
 #include "binary.h"
 #include "catalogue.h"
 #include "pm_names.h"
@@ -91,9 +93,9 @@ namespace rt = pm::res;
 
 namespace {
 
-constexpr uint16_t kMisText = 0x0001, kMisBitmap = 0x0002, kMisSeparator = 0x0004,
-                   kMisSubmenu = 0x0010, kMiaDisabled = 0x4000, kSeparatorId = 0xffff;
-constexpr uint32_t kClassFrame = 0xffff0001, kClassStatic = 0xffff0005;
+constexpr uint16_t kSeparatorId = 0xffff;
+const uint32_t kClassFrame = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(WC_FRAME));
+const uint32_t kClassStatic = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(WC_STATIC));
 constexpr uint16_t kDefaultCodepage = 437;
 constexpr int kMaxMenuDepth = 16;
 
@@ -271,16 +273,16 @@ private:
             const Token& kw = next();
             if (kw.kind == TokKind::Ident && kw.text == "MENUITEM") {
                 if (acceptKeyword("SEPARATOR")) {
-                    items.push_back(MenuItem{kMisSeparator, kMiaDisabled, kSeparatorId, "", {}});
+                    items.push_back(MenuItem{MIS_SEPARATOR, MIA_DISABLED, kSeparatorId, "", {}});
                     continue;
                 }
-                MenuItem item = itemHeader(kMisText);
-                if (item.style & kMisSubmenu) fail(kw.loc, "use SUBMENU for an item with a submenu");
-                if (item.style & kMisBitmap) bitmapRef(item.text, kw.loc);
+                MenuItem item = itemHeader(MIS_TEXT);
+                if (item.style & MIS_SUBMENU) fail(kw.loc, "use SUBMENU for an item with a submenu");
+                if (item.style & MIS_BITMAP) bitmapRef(item.text, kw.loc);
                 items.push_back(std::move(item));
             } else if (kw.kind == TokKind::Ident && kw.text == "SUBMENU") {
-                MenuItem item = itemHeader(kMisText);
-                item.style |= kMisSubmenu;
+                MenuItem item = itemHeader(MIS_TEXT);
+                item.style |= MIS_SUBMENU;
                 menuItems(item.submenu, depth + 1);
                 items.push_back(std::move(item));
             } else if (kw.kind == TokKind::Ident && kw.text == "EPISODES") {
@@ -317,7 +319,7 @@ private:
     static void checkMnemonics(const std::vector<MenuItem>& items, const Location& loc) {
         std::map<char, const MenuItem*> seen;
         for (const auto& item : items) {
-            if (!(item.style & kMisText) || (item.style & kMisBitmap)) continue;
+            if (!(item.style & MIS_TEXT) || (item.style & MIS_BITMAP)) continue;
             size_t t = item.text.find('~');
             if (t != std::string::npos && t + 1 < item.text.size()) {
                 char m = static_cast<char>(std::tolower(static_cast<unsigned char>(item.text[t + 1])));
