@@ -5,6 +5,8 @@
 
 #include <pm/pm.h>
 
+#include "res/mnemonic.h"
+
 namespace telvane::rc {
 
 namespace {
@@ -117,8 +119,7 @@ MenuItem buildCatalogueMenu(const Catalogue& catalogue, const std::vector<Episod
                 fail(loc, "label \"" + label + "\" is " + std::to_string(label.size()) +
                               " characters; the season's width " + std::to_string(season.width) +
                               " leaves no trailing blank");
-            char mnemonic = static_cast<char>(
-                std::tolower(static_cast<unsigned char>(label[label.find('~') + 1])));
+            const char mnemonic = pm::res::mnemonicOf(label);
             auto [it, fresh] = mnemonics.emplace(mnemonic, label);
             if (!fresh)
                 fail(loc, "mnemonic '" + std::string(1, mnemonic) + "' of \"" + label +

@@ -84,6 +84,7 @@
 #include "pm_names.h"
 #include "preprocessor.h"
 #include "rc.h"
+#include "res/mnemonic.h"
 #include "res/resource_format.h"
 
 namespace telvane::rc {
@@ -320,9 +321,7 @@ private:
         std::map<char, const MenuItem*> seen;
         for (const auto& item : items) {
             if (!(item.style & MIS_TEXT) || (item.style & MIS_BITMAP)) continue;
-            size_t t = item.text.find('~');
-            if (t != std::string::npos && t + 1 < item.text.size()) {
-                char m = static_cast<char>(std::tolower(static_cast<unsigned char>(item.text[t + 1])));
+            if (const char m = pm::res::mnemonicOf(item.text)) {
                 auto [it, fresh] = seen.emplace(m, &item);
                 if (!fresh)
                     fail(loc, "items \"" + it->second->text + "\" and \"" + item.text +

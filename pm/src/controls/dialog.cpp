@@ -12,6 +12,7 @@
 #include "controls/private_messages.h"
 #include "core/desktop.h"
 #include "core/trace.h"
+#include "res/mnemonic.h"
 #include "res/resources.h"
 
 namespace pm {
@@ -124,11 +125,6 @@ Window* enterButton(HWND dlg) {
 }
 
 // Mnemonic character of a text ("~O" -> 'o'), or 0.
-char mnemonicOf(const std::string& text) {
-    const size_t t = text.find('~');
-    if (t == std::string::npos || t + 1 >= text.size()) return 0;
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[t + 1])));
-}
 
 // A letter selects the item whose text carries it as mnemonic: a push
 // button is clicked, a static text passes the focus to the item after it.
@@ -138,7 +134,7 @@ bool matchMnemonic(HWND dlg, UCHAR ch) {
     std::vector<Window*> all = items(dlg);
     for (size_t i = 0; i < all.size(); ++i) {
         Window* w = all[i];
-        if (!w->visible() || !w->enabled() || mnemonicOf(w->text) != want) continue;
+        if (!w->visible() || !w->enabled() || res::mnemonicOf(w->text) != want) continue;
         if (isPushButton(w)) {
             WinSetFocus(HWND_DESKTOP, w->hwnd);
             WinSendMsg(w->hwnd, BM_CLICK, MPFROMSHORT(FALSE), 0);

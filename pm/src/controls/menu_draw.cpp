@@ -7,6 +7,7 @@
 #include "core/paint.h"
 #include "core/presparams.h"
 #include "gfx/font.h"
+#include "res/mnemonic.h"
 
 namespace pm {
 
@@ -36,10 +37,7 @@ const gfx::Font& menuFont() { return gfx::FontCache::instance().systemFont(); }
 
 char mnemonicOf(const MenuItemData& item) {
     if (!(item.style & MIS_TEXT) && item.style & (MIS_BITMAP | MIS_SEPARATOR)) return 0;
-    std::string_view label = labelPart(item.text);
-    auto t = label.find('~');
-    if (t == std::string_view::npos || t + 1 >= label.size()) return 0;
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(label[t + 1])));
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(res::mnemonicOf(labelPart(item.text)))));
 }
 
 void layoutActionBar(MenuData& m, int width) {
