@@ -26,11 +26,10 @@ ButtonData* data(HWND hwnd) {
 bool pressedLook(const ButtonData& b) { return (b.tracking && b.inside) || b.spaceDown; }
 
 void paint(HWND hwnd) {
-    RECTL rc;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rc);
+    PaintScope scope(hwnd);
     Desktop* d = Desktop::current();
     Window* w = d->window(hwnd);
-    gfx::Painter* p = painterOf(hps);
+    gfx::Painter* p = scope.painter();
     ButtonData* b = data(hwnd);
     if (p && w && b) {
         const bool down = pressedLook(*b);
@@ -68,7 +67,6 @@ void paint(HWND hwnd) {
             face2.dottedRect(f.intersected(inner), sysColor(SYSCLR_WINDOWTEXT));
         }
     }
-    WinEndPaint(hps);
 }
 
 void click(HWND hwnd, bool byPointer) {

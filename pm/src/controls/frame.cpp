@@ -92,9 +92,8 @@ void formatFrame(HWND hwnd) {
 }
 
 void paintFrame(HWND hwnd) {
-    RECTL r;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
-    gfx::Painter* p = painterOf(hps);
+    PaintScope scope(hwnd);
+    gfx::Painter* p = scope.painter();
     Desktop* d = Desktop::current();
     Window* w = d->window(hwnd);
     if (p && w) {
@@ -109,7 +108,6 @@ void paintFrame(HWND hwnd) {
             p->bevel(inner, sysColor(SYSCLR_BUTTONDARK), sysColor(SYSCLR_BUTTONLIGHT), 1);
         }
     }
-    WinEndPaint(hps);
 }
 
 void startTrack(HWND hwnd, ULONG flags) {

@@ -207,17 +207,15 @@ void paintPulldown(gfx::Painter& p, const Window& w, const MenuData& m) {
 }  // namespace
 
 void paintMenu(HWND hwnd) {
-    RECTL r;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+    PaintScope scope(hwnd);
     Window* w = Desktop::current()->window(hwnd);
     MenuData* m = menuData(hwnd);
-    if (gfx::Painter* p = painterOf(hps); p && w && m) {
+    if (gfx::Painter* p = scope.painter(); p && w && m) {
         if (m->actionBar)
             paintBar(*p, *w, *m);
         else
             paintPulldown(*p, *w, *m);
     }
-    WinEndPaint(hps);
 }
 
 }  // namespace pm

@@ -57,10 +57,9 @@ void drawGlyph(gfx::Painter& p, gfx::Rect r, USHORT cmd, gfx::Color c) {
 }
 
 void paint(HWND hwnd) {
-    RECTL r;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+    PaintScope scope(hwnd);
     Window* w = Desktop::current()->window(hwnd);
-    gfx::Painter* p = painterOf(hps);
+    gfx::Painter* p = scope.painter();
     MinMaxData* m = data(hwnd);
     if (p && w && m) {
         auto bs = buttons(hwnd);
@@ -76,7 +75,6 @@ void paint(HWND hwnd) {
             drawGlyph(*p, down ? b.translated(1, 1) : b, bs[i], sysColor(SYSCLR_WINDOWTEXT));
         }
     }
-    WinEndPaint(hps);
 }
 }  // namespace
 

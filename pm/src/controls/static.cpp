@@ -123,10 +123,9 @@ void drawGroupBox(gfx::Painter& p, const Window& w, const gfx::Rect& all, gfx::C
 }
 
 void paint(HWND hwnd) {
-    RECTL r;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+    PaintScope scope(hwnd);
     Window* w = Desktop::current()->window(hwnd);
-    gfx::Painter* p = painterOf(hps);
+    gfx::Painter* p = scope.painter();
     StaticData* s = data(hwnd);
     if (p && w && s) {
         const gfx::Rect all{0, 0, static_cast<int>(w->cx), static_cast<int>(w->cy)};
@@ -157,7 +156,6 @@ void paint(HWND hwnd) {
             default: break;
         }
     }
-    WinEndPaint(hps);
 }
 
 }  // namespace

@@ -18,10 +18,9 @@ TitleBarData* data(HWND hwnd) {
 }
 
 void paint(HWND hwnd) {
-    RECTL r;
-    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+    PaintScope scope(hwnd);
     Window* w = Desktop::current()->window(hwnd);
-    gfx::Painter* p = painterOf(hps);
+    gfx::Painter* p = scope.painter();
     if (p && w) {
         const bool on = data(hwnd) && data(hwnd)->hilite;
         gfx::Rect all{0, 0, static_cast<int>(w->cx), static_cast<int>(w->cy)};
@@ -36,7 +35,6 @@ void paint(HWND hwnd) {
                              p->clipRegion().intersected(all.inflated(-2).translated(p->origin().x, p->origin().y)));
         clipped.drawText(x, baseline, w->text, font, sysColor(on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT));
     }
-    WinEndPaint(hps);
 }
 }  // namespace
 
