@@ -390,109 +390,135 @@ MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1) {
     }
 }
 
+namespace {
+
+// The menus a key in menu mode acts on.
+struct KeyTarget {
+    HWND root;
+    HWND deepest;  // the open menu furthest down the chain
+    MenuData& menu;
+    MenuData& rootMenu;
+    bool onBar() const { return deepest == root && rootMenu.actionBar; }
+};
+
+// Alt alone (pressed and released with nothing between) leaves menu mode;
+// Alt, Shift and Ctrl by themselves do nothing else.  True when handled.
+bool modifierKey(USHORT fs, USHORT vk) {
+    if (fs & KC_KEYUP) {
+        if (vk == VK_ALT && mode().altAlone) menuEndMode();
+        mode().altAlone = false;
+        return true;
+    }
+    if (vk == VK_ALT) {
+        mode().altAlone = !(fs & KC_PREVDOWN);
+        return true;
+    }
+    return vk == VK_SHIFT || vk == VK_CTRL;
+}
+
+void closeDeepest(const KeyTarget& t) {
+    hideMenu(t.deepest);
+    mode().chain.pop_back();
+}
+
+int stepBar(const KeyTarget& t, int dir) {
+    closeAfter(t.root);
+    const int next = firstSelectable(t.rootMenu, t.rootMenu.selected + dir, dir);
+    select(t.root, next);
+    return next;
+}
+
+// Left and right walk the action bar, open a cascade or close one.
+void sidewaysKey(const KeyTarget& t, int dir) {
+    if (t.onBar()) {
+        stepBar(t, dir);
+        return;
+    }
+    if (dir > 0 && t.menu.selected >= 0 && t.menu.items[t.menu.selected].submenu) {
+        openSubmenu(t.deepest, t.menu.selected, true);
+        return;
+    }
+    if (dir < 0 && (mode().chain.size() > 2 || !t.rootMenu.actionBar)) {
+        if (mode().chain.size() > 1) closeDeepest(t);
+        return;
+    }
+    if (t.rootMenu.actionBar) {
+        const int next = stepBar(t, dir);
+        if (next >= 0 && t.rootMenu.items[next].submenu) openSubmenu(t.root, next, true);
+    }
+}
+
+// Up and down open the bar's pull-down or move within a pull-down.
+void upDownKey(const KeyTarget& t, int dir) {
+    if (t.onBar()) {
+        if (t.rootMenu.selected >= 0 && t.rootMenu.items[t.rootMenu.selected].submenu)
+            openSubmenu(t.root, t.rootMenu.selected, true);
+        return;
+    }
+    const int from = t.menu.selected < 0 ? (dir > 0 ? 0 : -1) : t.menu.selected + dir;
+    select(t.deepest, firstSelectable(t.menu, from, dir));
+}
+
+void choose(const KeyTarget& t, int index) {
+    if (t.menu.items[index].submenu)
+        openSubmenu(t.deepest, index, true);
+    else
+        execute(t.deepest, index, false);
+}
+
+// A character chooses the item of the deepest menu whose mnemonic it is.
+void mnemonicKey(const KeyTarget& t, UCHAR ch) {
+    const char want = static_cast<char>(std::toupper(ch));
+    for (size_t i = 0; i < t.menu.items.size(); ++i) {
+        const MenuItemData& it = t.menu.items[i];
+        if (!it.selectable() || mnemonicOf(it) != want) continue;
+        closeAfter(t.deepest);
+        select(t.deepest, static_cast<int>(i));
+        choose(t, static_cast<int>(i));
+        return;
+    }
+    desk().backend().alarm(WA_WARNING);
+}
+
+}  // namespace
+
 MRESULT menuModeChar(HWND root, MPARAM mp1, MPARAM mp2) {
     const USHORT fs = SHORT1FROMMP(mp1);
     const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
     const UCHAR ch = (fs & KC_CHAR) ? static_cast<UCHAR>(SHORT1FROMMP(mp2)) : 0;
-    if (fs & KC_KEYUP) {
-        if (vk == VK_ALT && mode().altAlone) menuEndMode();
-        mode().altAlone = false;
-        return MRFROMSHORT(TRUE);
-    }
-    if (vk == VK_ALT) {
-        mode().altAlone = !(fs & KC_PREVDOWN);
-        return MRFROMSHORT(TRUE);
-    }
-    if (vk == VK_SHIFT || vk == VK_CTRL) return MRFROMSHORT(TRUE);
+    if (modifierKey(fs, vk)) return MRFROMSHORT(TRUE);
     mode().altAlone = false;
     mode().keyboard = true;
-    HWND deepest = mode().chain.back();
+    const HWND deepest = mode().chain.back();
     MenuData* m = menuData(deepest);
     MenuData* rm = menuData(root);
     if (!m || !rm) return MRFROMSHORT(TRUE);
-    const bool onBar = deepest == root && rm->actionBar;
-    auto stepBar = [&](int dir) {
-        closeAfter(root);
-        int next = firstSelectable(*rm, rm->selected + dir, dir);
-        select(root, next);
-        return next;
-    };
+    const KeyTarget t{root, deepest, *m, *rm};
     switch (vk) {
         case VK_ESC:
-            if (mode().chain.size() > 1) {
-                hideMenu(deepest);
-                mode().chain.pop_back();
-            } else {
+            if (mode().chain.size() > 1)
+                closeDeepest(t);
+            else
                 menuEndMode();
-            }
-            return MRFROMSHORT(TRUE);
-        case VK_F10:
-            menuEndMode();
-            return MRFROMSHORT(TRUE);
-        case VK_LEFT:
-        case VK_RIGHT: {
-            const int dir = vk == VK_RIGHT ? 1 : -1;
-            if (onBar) {
-                stepBar(dir);
-                return MRFROMSHORT(TRUE);
-            }
-            if (dir > 0 && m->selected >= 0 && m->items[m->selected].submenu) {
-                openSubmenu(deepest, m->selected, true);
-                return MRFROMSHORT(TRUE);
-            }
-            if (dir < 0 && (mode().chain.size() > 2 || !rm->actionBar)) {
-                if (mode().chain.size() > 1) {
-                    hideMenu(deepest);
-                    mode().chain.pop_back();
-                }
-                return MRFROMSHORT(TRUE);
-            }
-            if (rm->actionBar) {
-                int next = stepBar(dir);
-                if (next >= 0 && rm->items[next].submenu) openSubmenu(root, next, true);
-            }
-            return MRFROMSHORT(TRUE);
-        }
-        case VK_UP:
-        case VK_DOWN:
-            if (onBar) {
-                if (rm->selected >= 0 && rm->items[rm->selected].submenu) openSubmenu(root, rm->selected, true);
-            } else {
-                const int dir = vk == VK_DOWN ? 1 : -1;
-                const int from = m->selected < 0 ? (dir > 0 ? 0 : -1) : m->selected + dir;
-                select(deepest, firstSelectable(*m, from, dir));
-            }
-            return MRFROMSHORT(TRUE);
+            break;
+        case VK_F10: menuEndMode(); break;
+        case VK_LEFT: sidewaysKey(t, -1); break;
+        case VK_RIGHT: sidewaysKey(t, 1); break;
+        case VK_UP: upDownKey(t, -1); break;
+        case VK_DOWN: upDownKey(t, 1); break;
         case VK_HOME:
+            if (!t.onBar()) select(deepest, firstSelectable(*m, 0, 1));
+            break;
         case VK_END:
-            if (!onBar) select(deepest, vk == VK_HOME ? firstSelectable(*m, 0, 1) : firstSelectable(*m, -1, -1));
-            return MRFROMSHORT(TRUE);
+            if (!t.onBar()) select(deepest, firstSelectable(*m, -1, -1));
+            break;
         case VK_ENTER:
         case VK_NEWLINE:
-            if (m->selected >= 0) {
-                if (m->items[m->selected].submenu)
-                    openSubmenu(deepest, m->selected, true);
-                else
-                    execute(deepest, m->selected, false);
-            }
-            return MRFROMSHORT(TRUE);
-        default:
+            if (m->selected >= 0) choose(t, m->selected);
             break;
-    }
-    if (ch > ' ' && !(fs & KC_CTRL)) {
-        const char want = static_cast<char>(std::toupper(ch));
-        for (size_t i = 0; i < m->items.size(); ++i) {
-            const MenuItemData& it = m->items[i];
-            if (!it.selectable() || mnemonicOf(it) != want) continue;
-            closeAfter(deepest);
-            select(deepest, static_cast<int>(i));
-            if (it.submenu)
-                openSubmenu(deepest, static_cast<int>(i), true);
-            else
-                execute(deepest, static_cast<int>(i), false);
-            return MRFROMSHORT(TRUE);
-        }
-        desk().backend().alarm(WA_WARNING);
+        default:
+            if (ch > ' ' && !(fs & KC_CTRL)) mnemonicKey(t, ch);
+            break;
     }
     return MRFROMSHORT(TRUE);
 }
