@@ -156,32 +156,142 @@ void buildMenuItems(HWND menu, const std::vector<res::MenuItemTemplate>& items) 
     if (!m->actionBar) layoutPulldown(*m);
 }
 
+namespace {
+
+void onCreate(HWND hwnd) {
+    Window* w = Desktop::current()->window(hwnd);
+    auto m = std::make_unique<MenuData>();
+    m->actionBar = (w->style & MS_ACTIONBAR) || w->id == FID_SYSMENU;
+    w->control = std::move(m);
+    if (w->id == FID_SYSMENU && isFrameWindow(w->parent)) {
+        const ULONG fs = w->parent->style;
+        const bool buttons = WinWindowFromID(w->parent->hwnd, FID_MINMAX) != 0;
+        buildSystemMenu(hwnd, (fs & FS_SIZEBORDER) != 0, buttons, buttons);
+    }
+}
+
+void onDestroy(HWND hwnd) {
+    menuWindowGone(hwnd);
+    MenuData* m = menuData(hwnd);
+    if (!m) return;
+    std::vector<HWND> subs;
+    for (const auto& it : m->items)
+        if (it.submenu) subs.push_back(it.submenu);
+    for (HWND s : subs) WinDestroyWindow(s);
+}
+
+MRESULT pointerInput(HWND hwnd, ULONG msg, MPARAM mp1) {
+    if (menuInMode(hwnd)) return menuModeMouse(hwnd, msg, mp1);
+    if (HWND root = menuModeRootOf(hwnd)) {
+        // An open pull-down hands its pointer input to the tree's root.
+        POINTL p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+        WinMapWindowPoints(hwnd, root, &p, 1);
+        return menuModeMouse(root, msg, MPFROM2SHORT(p.x, p.y));
+    }
+    return menuIdleMouse(hwnd, msg, mp1);
+}
+
+MRESULT itemIdFromPosition(HWND hwnd, MPARAM mp1) {
+    MenuData* m = menuData(hwnd);
+    const SHORT pos = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    if (!m || pos < 0 || pos >= static_cast<SHORT>(m->items.size())) return MRFROMSHORT(MIT_ERROR);
+    return MRFROMSHORT(m->items[pos].id);
+}
+
+MRESULT queryItem(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
+    auto* out = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
+    if (!f.menu || !out) return MRFROMSHORT(FALSE);
+    const MenuItemData& it = menuData(f.menu)->items[f.index];
+    out->iPosition = static_cast<SHORT>(f.index);
+    out->afStyle = it.style;
+    out->afAttribute = it.attr;
+    out->id = it.id;
+    out->hwndSubMenu = it.submenu;
+    out->hItem = 0;
+    return MRFROMSHORT(TRUE);
+}
+
+MRESULT queryItemText(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    Found f = findItem(hwnd, SHORT1FROMMP(mp1), true);
+    const SHORT cch = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    auto* out = static_cast<char*>(PVOIDFROMMP(mp2));
+    if (!f.menu || !out || cch <= 0) return 0;
+    const std::string& t = menuData(f.menu)->items[f.index].text;
+    const size_t n = std::min<size_t>(t.size(), static_cast<size_t>(cch - 1));
+    std::memcpy(out, t.data(), n);
+    out[n] = 0;
+    return MRFROMSHORT(n);
+}
+
+MRESULT setItemText(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    Found f = findItem(hwnd, SHORT1FROMMP(mp1), true);
+    if (!f.menu || !mp2) return MRFROMSHORT(FALSE);
+    menuData(f.menu)->items[f.index].text = static_cast<const char*>(PVOIDFROMMP(mp2));
+    relayout(f.menu);
+    if (HWND owner = WinQueryWindow(f.menu, QW_PARENT); isFrameWindow(Desktop::current()->window(owner)))
+        WinSendMsg(owner, PMM_FORMATFRAME, 0, 0);
+    return MRFROMSHORT(TRUE);
+}
+
+MRESULT queryItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
+    if (!f.menu) return 0;
+    return MRFROMSHORT(menuData(f.menu)->items[f.index].attr & SHORT1FROMMP(mp2));
+}
+
+MRESULT setItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
+    if (!f.menu) return MRFROMSHORT(FALSE);
+    const USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
+    USHORT& a = menuData(f.menu)->items[f.index].attr;
+    a = static_cast<USHORT>((a & ~mask) | (value & mask));
+    WinInvalidateRect(f.menu, nullptr, FALSE);
+    return MRFROMSHORT(TRUE);
+}
+
+MRESULT insertItem(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+    auto* in = static_cast<PMENUITEM>(PVOIDFROMMP(mp1));
+    MenuData* m = menuData(hwnd);
+    if (!in || !m) return MRFROMSHORT(MIT_ERROR);
+    MenuItemData it;
+    it.style = in->afStyle;
+    it.attr = in->afAttribute;
+    it.id = in->id;
+    it.submenu = in->hwndSubMenu;
+    if (mp2) it.text = static_cast<const char*>(PVOIDFROMMP(mp2));
+    if (it.style & MIS_BITMAP) it.bitmap = bitmapResource(it.text);
+    const size_t pos = (in->iPosition < 0 || in->iPosition > static_cast<SHORT>(m->items.size()))
+                           ? m->items.size()
+                           : static_cast<size_t>(in->iPosition);
+    m->items.insert(m->items.begin() + static_cast<long>(pos), std::move(it));
+    relayout(hwnd);
+    return MRFROMSHORT(pos);
+}
+
+// MM_DELETEITEM destroys the item's submenu too, MM_REMOVEITEM keeps it.
+MRESULT removeItem(HWND hwnd, MPARAM mp1, bool destroySubmenu) {
+    Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
+    if (!f.menu) return MRFROMSHORT(0);
+    MenuData* m = menuData(f.menu);
+    const HWND sub = m->items[f.index].submenu;
+    m->items.erase(m->items.begin() + f.index);
+    m->selected = -1;
+    relayout(f.menu);
+    if (destroySubmenu && sub) WinDestroyWindow(sub);
+    return MRFROMSHORT(m->items.size());
+}
+
+}  // namespace
+
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    Desktop* d = Desktop::current();
     switch (msg) {
-        case WM_CREATE: {
-            Window* w = d->window(hwnd);
-            auto m = std::make_unique<MenuData>();
-            m->actionBar = (w->style & MS_ACTIONBAR) || w->id == FID_SYSMENU;
-            w->control = std::move(m);
-            if (w->id == FID_SYSMENU && isFrameWindow(w->parent)) {
-                ULONG fs = w->parent->style;
-                HWND frame = w->parent->hwnd;
-                bool minB = WinWindowFromID(frame, FID_MINMAX) != 0, maxB = minB;
-                buildSystemMenu(hwnd, (fs & FS_SIZEBORDER) != 0, minB, maxB);
-            }
+        case WM_CREATE:
+            onCreate(hwnd);
             return 0;
-        }
-        case WM_DESTROY: {
-            menuWindowGone(hwnd);
-            if (MenuData* m = menuData(hwnd)) {
-                std::vector<HWND> subs;
-                for (const auto& it : m->items)
-                    if (it.submenu) subs.push_back(it.submenu);
-                for (HWND s : subs) WinDestroyWindow(s);
-            }
+        case WM_DESTROY:
+            onDestroy(hwnd);
             return 0;
-        }
         case WM_SIZE:
             relayout(hwnd);
             return 0;
@@ -203,14 +313,7 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_BUTTON2UP:
         case WM_BUTTON3DOWN:
         case WM_BUTTON3UP:
-            if (menuInMode(hwnd)) return menuModeMouse(hwnd, msg, mp1);
-            if (HWND root = menuModeRootOf(hwnd)) {
-                // An open pull-down hands its pointer input to the tree's root.
-                POINTL p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-                WinMapWindowPoints(hwnd, root, &p, 1);
-                return menuModeMouse(root, msg, MPFROM2SHORT(p.x, p.y));
-            }
-            return menuIdleMouse(hwnd, msg, mp1);
+            return pointerInput(hwnd, msg, mp1);
         case WM_CHAR:
             if (menuInMode(hwnd)) return menuModeChar(hwnd, mp1, mp2);
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -220,18 +323,12 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case MM_ENDMENUMODE:
             if (menuInMode(hwnd)) menuEndMode();
             return 0;
-        case MM_QUERYITEMRECT:
-            return queryItemRect(hwnd, mp1, mp2);
+        case MM_QUERYITEMRECT: return queryItemRect(hwnd, mp1, mp2);
         case MM_QUERYITEMCOUNT: {
             MenuData* m = menuData(hwnd);
             return MRFROMSHORT(m ? m->items.size() : 0);
         }
-        case MM_ITEMIDFROMPOSITION: {
-            MenuData* m = menuData(hwnd);
-            SHORT pos = static_cast<SHORT>(SHORT1FROMMP(mp1));
-            if (!m || pos < 0 || pos >= static_cast<SHORT>(m->items.size())) return MRFROMSHORT(MIT_ERROR);
-            return MRFROMSHORT(m->items[pos].id);
-        }
+        case MM_ITEMIDFROMPOSITION: return itemIdFromPosition(hwnd, mp1);
         case MM_ITEMPOSITIONFROMID: {
             Found f = findItem(hwnd, SHORT1FROMMP(mp1), false);
             return MRFROMSHORT(f.menu ? f.index : MIT_NONE);
@@ -240,87 +337,18 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
             return MRFROMSHORT(f.menu && menuData(f.menu)->items[f.index].selectable());
         }
-        case MM_QUERYITEM: {
-            Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
-            auto* out = static_cast<PMENUITEM>(PVOIDFROMMP(mp2));
-            if (!f.menu || !out) return MRFROMSHORT(FALSE);
-            const MenuItemData& it = menuData(f.menu)->items[f.index];
-            out->iPosition = static_cast<SHORT>(f.index);
-            out->afStyle = it.style;
-            out->afAttribute = it.attr;
-            out->id = it.id;
-            out->hwndSubMenu = it.submenu;
-            out->hItem = 0;
-            return MRFROMSHORT(TRUE);
-        }
+        case MM_QUERYITEM: return queryItem(hwnd, mp1, mp2);
         case MM_QUERYITEMTEXTLENGTH: {
             Found f = findItem(hwnd, SHORT1FROMMP(mp1), true);
             return MRFROMSHORT(f.menu ? menuData(f.menu)->items[f.index].text.size() : 0);
         }
-        case MM_QUERYITEMTEXT: {
-            Found f = findItem(hwnd, SHORT1FROMMP(mp1), true);
-            SHORT cch = static_cast<SHORT>(SHORT2FROMMP(mp1));
-            auto* out = static_cast<char*>(PVOIDFROMMP(mp2));
-            if (!f.menu || !out || cch <= 0) return 0;
-            const std::string& t = menuData(f.menu)->items[f.index].text;
-            size_t n = std::min<size_t>(t.size(), static_cast<size_t>(cch - 1));
-            std::memcpy(out, t.data(), n);
-            out[n] = 0;
-            return MRFROMSHORT(n);
-        }
-        case MM_SETITEMTEXT: {
-            Found f = findItem(hwnd, SHORT1FROMMP(mp1), true);
-            if (!f.menu || !mp2) return MRFROMSHORT(FALSE);
-            menuData(f.menu)->items[f.index].text = static_cast<const char*>(PVOIDFROMMP(mp2));
-            relayout(f.menu);
-            if (HWND owner = WinQueryWindow(f.menu, QW_PARENT); isFrameWindow(d->window(owner)))
-                WinSendMsg(owner, PMM_FORMATFRAME, 0, 0);
-            return MRFROMSHORT(TRUE);
-        }
-        case MM_QUERYITEMATTR: {
-            Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
-            if (!f.menu) return 0;
-            return MRFROMSHORT(menuData(f.menu)->items[f.index].attr & SHORT1FROMMP(mp2));
-        }
-        case MM_SETITEMATTR: {
-            Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
-            if (!f.menu) return MRFROMSHORT(FALSE);
-            USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
-            USHORT& a = menuData(f.menu)->items[f.index].attr;
-            a = static_cast<USHORT>((a & ~mask) | (value & mask));
-            WinInvalidateRect(f.menu, nullptr, FALSE);
-            return MRFROMSHORT(TRUE);
-        }
-        case MM_INSERTITEM: {
-            auto* in = static_cast<PMENUITEM>(PVOIDFROMMP(mp1));
-            MenuData* m = menuData(hwnd);
-            if (!in || !m) return MRFROMSHORT(MIT_ERROR);
-            MenuItemData it;
-            it.style = in->afStyle;
-            it.attr = in->afAttribute;
-            it.id = in->id;
-            it.submenu = in->hwndSubMenu;
-            if (mp2) it.text = static_cast<const char*>(PVOIDFROMMP(mp2));
-            if (it.style & MIS_BITMAP) it.bitmap = bitmapResource(it.text);
-            size_t pos = (in->iPosition < 0 || in->iPosition > static_cast<SHORT>(m->items.size()))
-                             ? m->items.size()
-                             : static_cast<size_t>(in->iPosition);
-            m->items.insert(m->items.begin() + static_cast<long>(pos), std::move(it));
-            relayout(hwnd);
-            return MRFROMSHORT(pos);
-        }
-        case MM_DELETEITEM:
-        case MM_REMOVEITEM: {
-            Found f = findItem(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1) != 0);
-            if (!f.menu) return MRFROMSHORT(0);
-            MenuData* m = menuData(f.menu);
-            HWND sub = m->items[f.index].submenu;
-            m->items.erase(m->items.begin() + f.index);
-            m->selected = -1;
-            relayout(f.menu);
-            if (msg == MM_DELETEITEM && sub) WinDestroyWindow(sub);
-            return MRFROMSHORT(m->items.size());
-        }
+        case MM_QUERYITEMTEXT: return queryItemText(hwnd, mp1, mp2);
+        case MM_SETITEMTEXT: return setItemText(hwnd, mp1, mp2);
+        case MM_QUERYITEMATTR: return queryItemAttr(hwnd, mp1, mp2);
+        case MM_SETITEMATTR: return setItemAttr(hwnd, mp1, mp2);
+        case MM_INSERTITEM: return insertItem(hwnd, mp1, mp2);
+        case MM_DELETEITEM: return removeItem(hwnd, mp1, true);
+        case MM_REMOVEITEM: return removeItem(hwnd, mp1, false);
         default:
             return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
