@@ -184,78 +184,86 @@ ULONG hitEdges(const Window& w, SHORT x, SHORT y) {
     return e;
 }
 
+// Keyboard moving and sizing: arrows step, Enter keeps, Esc goes back.
+void trackingKey(HWND hwnd, FrameData& f, USHORT fs, USHORT vk) {
+    if (fs & KC_KEYUP) return;
+    const LONG step = 8;
+    LONG dx = 0, dy = 0;
+    switch (vk) {
+        case VK_LEFT: dx = -step; break;
+        case VK_RIGHT: dx = step; break;
+        case VK_UP: dy = step; break;
+        case VK_DOWN: dy = -step; break;
+        case VK_ENTER:
+        case VK_NEWLINE: endTrack(hwnd, false); return;
+        case VK_ESC: endTrack(hwnd, true); return;
+        default: return;
+    }
+    if (f.trackEdges == TF_MOVE) {
+        f.trackStart.x += dx;
+        f.trackStart.y += dy;
+    } else {
+        // Keyboard sizing moves the right and bottom edges.
+        f.trackEdges = TF_RIGHT | TF_BOTTOM;
+        f.trackStart.cx = std::max<LONG>(f.trackStart.cx + dx, 120);
+        f.trackStart.cy = std::max<LONG>(f.trackStart.cy - dy, 40);
+        f.trackStart.y += dy;
+    }
+    const SWP s = f.trackStart;
+    WinSetWindowPos(hwnd, 0, s.x, s.y, s.cx, s.cy, SWP_MOVE | SWP_SIZE);
+}
+
+// Alt pressed and released alone enters the action bar.
+void altKey(HWND hwnd, FrameData& f, USHORT fs) {
+    if (!(fs & KC_KEYUP)) {
+        f.altAlone = !(fs & KC_PREVDOWN) || f.altAlone;
+    } else if (f.altAlone) {
+        f.altAlone = false;
+        WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    }
+}
+
+// The system command of a frame key (Alt+F4, Alt+Space, F10 ...), or 0.
+USHORT systemKeyCommand(USHORT fs, USHORT vk, UCHAR ch) {
+    const USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (mods == KC_ALT && (fs & KC_VIRTUALKEY)) {
+        switch (vk) {
+            case VK_F4: return SC_CLOSE;
+            case VK_F5: return SC_RESTORE;
+            case VK_F7: return SC_MOVE;
+            case VK_F8: return SC_SIZE;
+            case VK_F9: return SC_MINIMIZE;
+            case VK_F10: return SC_MAXIMIZE;
+            case VK_SPACE: return SC_SYSMENU;
+            default: break;
+        }
+    }
+    if (mods == KC_ALT && ch == ' ') return SC_SYSMENU;
+    if (mods == 0 && (fs & KC_VIRTUALKEY) && vk == VK_F10) return SC_APPMENU;
+    return 0;
+}
+
 bool handleChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     FrameData* f = data(hwnd);
-    USHORT fs = SHORT1FROMMP(mp1);
-    USHORT vk = SHORT2FROMMP(mp2);
-    UCHAR ch = static_cast<UCHAR>(SHORT1FROMMP(mp2));
+    const USHORT fs = SHORT1FROMMP(mp1);
+    const USHORT vk = SHORT2FROMMP(mp2);
+    const UCHAR ch = static_cast<UCHAR>(SHORT1FROMMP(mp2));
     if (!f) return false;
     if (f->trackEdges && f->trackKeyboard) {
-        if (fs & KC_KEYUP) return true;
-        LONG step = 8, dx = 0, dy = 0;
-        switch (vk) {
-            case VK_LEFT: dx = -step; break;
-            case VK_RIGHT: dx = step; break;
-            case VK_UP: dy = step; break;
-            case VK_DOWN: dy = -step; break;
-            case VK_ENTER:
-            case VK_NEWLINE: endTrack(hwnd, false); return true;
-            case VK_ESC: endTrack(hwnd, true); return true;
-            default: return true;
-        }
-        if (f->trackEdges != TF_MOVE) {
-            // Keyboard sizing moves the right and bottom edges.
-            f->trackEdges = TF_RIGHT | TF_BOTTOM;
-        }
-        f->trackStart.x += (f->trackEdges == TF_MOVE) ? dx : 0;
-        f->trackStart.y += (f->trackEdges == TF_MOVE) ? dy : 0;
-        if (f->trackEdges != TF_MOVE) {
-            f->trackStart.cx = std::max<LONG>(f->trackStart.cx + dx, 120);
-            f->trackStart.cy = std::max<LONG>(f->trackStart.cy - dy, 40);
-            f->trackStart.y += dy;
-        }
-        SWP s = f->trackStart;
-        WinSetWindowPos(hwnd, 0, s.x, s.y, s.cx, s.cy, SWP_MOVE | SWP_SIZE);
+        trackingKey(hwnd, *f, fs, vk);
         return true;
     }
     if (vk == VK_ALT) {
-        if (!(fs & KC_KEYUP)) {
-            f->altAlone = !(fs & KC_PREVDOWN) || f->altAlone;
-        } else if (f->altAlone) {
-            f->altAlone = false;
-            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        }
+        altKey(hwnd, *f, fs);
         return true;
     }
     if (fs & KC_KEYUP) return false;
     f->altAlone = false;
-    const USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
-    if (mods == KC_ALT && (fs & KC_VIRTUALKEY)) {
-        USHORT cmd = 0;
-        switch (vk) {
-            case VK_F4: cmd = SC_CLOSE; break;
-            case VK_F5: cmd = SC_RESTORE; break;
-            case VK_F7: cmd = SC_MOVE; break;
-            case VK_F8: cmd = SC_SIZE; break;
-            case VK_F9: cmd = SC_MINIMIZE; break;
-            case VK_F10: cmd = SC_MAXIMIZE; break;
-            case VK_SPACE: cmd = SC_SYSMENU; break;
-            default: break;
-        }
-        if (cmd) {
-            WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-            return true;
-        }
-    }
-    if (mods == KC_ALT && ch == ' ') {
-        WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_SYSMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    if (USHORT cmd = systemKeyCommand(fs, vk, ch)) {
+        WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
     }
-    if (mods == 0 && (fs & KC_VIRTUALKEY) && vk == VK_F10) {
-        WinPostMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_APPMENU), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-        return true;
-    }
-    if (mods == KC_ALT && (fs & KC_CHAR) && ch > ' ') {
+    if ((fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == KC_ALT && (fs & KC_CHAR) && ch > ' ') {
         // Alt+mnemonic opens the matching pull-down of the action bar.
         if (HWND menu = WinWindowFromID(hwnd, FID_MENU))
             return WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, ch), MPFROMSHORT(1)) != 0;
