@@ -35,6 +35,73 @@ struct Button {
     const char* text;
 };
 
+// Where everything of a box goes, in pixels relative to the box.
+struct BoxLayout {
+    POINTL at{0, 0};  // relative to the parent
+    LONG cx = 0, cy = 0;
+    LONG textX = 0, textY = 0, textW = 0, textH = 0;
+    LONG buttonX = 0, buttonY = 0, buttonW = 0, buttonH = 0, buttonGap = 0;
+};
+
+// A box around its text, with the measures of a dialog in dialog units.
+// The text keeps its own line widths, broken only where it would pass 60%
+// of the screen; the box is wide enough for the title beside the system menu.
+BoxLayout layoutBox(const Desktop& d, HWND parent, const std::string& text, const std::string& title,
+                    const std::vector<Button>& buttons) {
+    gfx::FontCache& fonts = gfx::FontCache::instance();
+    const gfx::Font& font = fonts.systemFont();
+    const LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
+    const LONG titleH = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    const LONG marginX = dialogUnitsToPixelsX(8), marginTop = dialogUnitsToPixelsY(8);
+    const LONG gap = dialogUnitsToPixelsY(8), marginBottom = dialogUnitsToPixelsY(4);
+    BoxLayout l;
+    l.buttonGap = dialogUnitsToPixelsX(6);
+    l.buttonH = dialogUnitsToPixelsY(14);
+    l.buttonW = dialogUnitsToPixelsX(40);
+    for (const Button& b : buttons) l.buttonW = std::max<LONG>(l.buttonW, font.textWidth(b.text) + dialogUnitsToPixelsX(8));
+    const LONG n = static_cast<LONG>(buttons.size());
+    const LONG buttonsW = n * l.buttonW + (n - 1) * l.buttonGap;
+
+    const LONG maxTextW = std::max<LONG>(d.width() * 6 / 10 - 2 * (marginX + border), font.metrics().maxCharWidth);
+    LONG naturalW = 1;
+    for (const std::string& line : wrapText(text, font, INT_MAX / 2)) naturalW = std::max<LONG>(naturalW, lineWidth(line, font));
+    const std::vector<std::string> lines = wrapText(text, font, static_cast<int>(std::min(naturalW, maxTextW)));
+    LONG textW = 1;
+    for (const std::string& line : lines) textW = std::max<LONG>(textW, lineWidth(line, font));
+    l.textH = static_cast<LONG>(lines.size()) * font.metrics().height;
+
+    const LONG titleW = fonts.titleFont().textWidth(title) + 2 * titleH + dialogUnitsToPixelsX(8);
+    const LONG innerW = std::max({textW + 2 * marginX, buttonsW + 2 * marginX, titleW});
+    l.cx = std::min<LONG>(innerW + 2 * border, d.width());
+    l.cy = 2 * border + titleH + marginTop + l.textH + gap + l.buttonH + marginBottom;
+    l.at = {(d.width() - l.cx) / 2, std::max<LONG>((d.height() - l.cy) / 2, 0)};
+    if (l.at.y + l.cy > d.height()) l.at.y = d.height() - l.cy;  // a box taller than the screen keeps its title bar
+    WinMapWindowPoints(HWND_DESKTOP, parent, &l.at, 1);
+
+    l.buttonY = border + marginBottom;
+    l.buttonX = (l.cx - buttonsW) / 2;
+    l.textW = std::min(textW, l.cx - 2 * border);
+    l.textX = (l.cx - l.textW) / 2;
+    l.textY = l.buttonY + l.buttonH + gap;
+    return l;
+}
+
+// The text and the buttons, the first one the default.
+bool addBoxItems(HWND box, const BoxLayout& l, const std::string& text, const std::vector<Button>& buttons) {
+    if (!addDialogItem(box, WC_STATIC, text, WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
+                       l.textX, l.textY, l.textW, l.textH, kMessageBoxTextId, nullptr, nullptr))
+        return false;
+    LONG bx = l.buttonX;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? (WS_GROUP | BS_DEFAULT) : 0);
+        if (!addDialogItem(box, WC_BUTTON, buttons[i].text, style, bx, l.buttonY, l.buttonW, l.buttonH, buttons[i].id,
+                           nullptr, nullptr))
+            return false;
+        bx += l.buttonW + l.buttonGap;
+    }
+    return true;
+}
+
 }  // namespace
 
 }  // namespace pm
@@ -57,53 +124,13 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
     std::vector<Button> buttons{{MBID_OK, "OK"}};
     if ((flStyle & 0x000F) == MB_OKCANCEL) buttons.push_back({MBID_CANCEL, "Cancel"});
 
-    // Layout in pixels, with the measures of a dialog in dialog units.
-    gfx::FontCache& fonts = gfx::FontCache::instance();
-    const gfx::Font& font = fonts.systemFont();
-    const LONG border = WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME);
-    const LONG titleH = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    const LONG marginX = dialogUnitsToPixelsX(8), marginTop = dialogUnitsToPixelsY(8);
-    const LONG gap = dialogUnitsToPixelsY(8), marginBottom = dialogUnitsToPixelsY(4);
-    const LONG buttonGap = dialogUnitsToPixelsX(6);
-    const LONG buttonH = dialogUnitsToPixelsY(14);
-    LONG buttonW = dialogUnitsToPixelsX(40);
-    for (const Button& b : buttons) buttonW = std::max<LONG>(buttonW, font.textWidth(b.text) + dialogUnitsToPixelsX(8));
-    const LONG buttonsW = static_cast<LONG>(buttons.size()) * buttonW + static_cast<LONG>(buttons.size() - 1) * buttonGap;
-
-    // The text's own line widths, broken only where it would pass 60% of the screen.
-    const LONG maxTextW = std::max<LONG>(d->width() * 6 / 10 - 2 * (marginX + border), font.metrics().maxCharWidth);
-    LONG naturalW = 1;
-    for (const std::string& line : wrapText(text, font, INT_MAX / 2)) naturalW = std::max<LONG>(naturalW, lineWidth(line, font));
-    const std::vector<std::string> lines = wrapText(text, font, static_cast<int>(std::min(naturalW, maxTextW)));
-    LONG textW = 1;
-    for (const std::string& line : lines) textW = std::max<LONG>(textW, lineWidth(line, font));
-    const LONG textH = static_cast<LONG>(lines.size()) * font.metrics().height;
-
-    // Wide enough for the title beside the system menu.
-    const LONG titleW = fonts.titleFont().textWidth(title) + 2 * titleH + dialogUnitsToPixelsX(8);
-    const LONG innerW = std::max({textW + 2 * marginX, buttonsW + 2 * marginX, titleW});
-    const LONG cx = std::min<LONG>(innerW + 2 * border, d->width());
-    const LONG cy = 2 * border + titleH + marginTop + textH + gap + buttonH + marginBottom;
-    POINTL at{(d->width() - cx) / 2, std::max<LONG>((d->height() - cy) / 2, 0)};
-    if (at.y + cy > d->height()) at.y = d->height() - cy;  // a box taller than the screen keeps its title bar
-    WinMapWindowPoints(HWND_DESKTOP, hwndParent, &at, 1);
-
+    const BoxLayout l = layoutBox(*d, hwndParent, text, title, buttons);
     HWND box = createDialogFrame(hwndParent, hwndOwner, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
-                                 FCF_TITLEBAR | FCF_SYSMENU, title, static_cast<USHORT>(idWindow), at.x, at.y, cx, cy);
+                                 FCF_TITLEBAR | FCF_SYSMENU, title, static_cast<USHORT>(idWindow), l.at.x, l.at.y,
+                                 l.cx, l.cy);
     if (!box) return MBID_ERROR;
     WinSetWindowULong(box, QWL_USER, flStyle);
-    const LONG buttonY = border + marginBottom;
-    const LONG textX = (cx - std::min(textW, cx - 2 * border)) / 2;
-    bool ok = addDialogItem(box, WC_STATIC, text, WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
-                            textX, buttonY + buttonH + gap, std::min(textW, cx - 2 * border), textH,
-                            kMessageBoxTextId, nullptr, nullptr) != 0;
-    LONG bx = (cx - buttonsW) / 2;
-    for (size_t i = 0; ok && i < buttons.size(); ++i) {
-        ULONG style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? (WS_GROUP | BS_DEFAULT) : 0);
-        ok = addDialogItem(box, WC_BUTTON, buttons[i].text, style, bx, buttonY, buttonW, buttonH, buttons[i].id,
-                           nullptr, nullptr) != 0;
-        bx += buttonW + buttonGap;
-    }
+    const bool ok = addBoxItems(box, l, text, buttons);
     if (!ok || !startDialog(box, MessageBoxProc, nullptr, true)) {
         if (WinIsWindow(1, box)) WinDestroyWindow(box);
         return MBID_ERROR;
