@@ -405,6 +405,18 @@ std::string Driver::hostTitle() const {
 }
 
 namespace {
+// The fields that a template item and a DialogItem share, one way or the other.
+template <typename To, typename From>
+void copyItemFields(To& to, const From& from) {
+    to.style = from.style;
+    to.x = from.x;
+    to.y = from.y;
+    to.cx = from.cx;
+    to.cy = from.cy;
+    to.id = from.id;
+    to.text = from.text;
+}
+
 res::DialogItemTemplate toTemplate(const DialogItem& item) {
     res::DialogItemTemplate t{};
     const auto bits = reinterpret_cast<uintptr_t>(item.cls);
@@ -412,31 +424,20 @@ res::DialogItemTemplate toTemplate(const DialogItem& item) {
         t.classCode = static_cast<uint32_t>(bits);
     else
         t.className = item.cls ? item.cls : item.className;
-    t.style = static_cast<uint32_t>(item.style);
-    t.x = item.x;
-    t.y = item.y;
-    t.cx = item.cx;
-    t.cy = item.cy;
-    t.id = item.id;
-    t.text = item.text;
+    copyItemFields(t, item);
     if (item.frameFlags)
         for (int i = 0; i < 4; ++i) t.ctlData.push_back(static_cast<uint8_t>(item.frameFlags >> (8 * i)));
     for (const DialogItem& c : item.children) t.children.push_back(toTemplate(c));
     return t;
 }
+
 DialogItem fromTemplate(const res::DialogItemTemplate& t) {
     DialogItem item;
     if (t.classCode)
         item.cls = reinterpret_cast<PCSZ>(static_cast<uintptr_t>(t.classCode));
     else
         item.className = t.className;
-    item.style = t.style;
-    item.x = t.x;
-    item.y = t.y;
-    item.cx = t.cx;
-    item.cy = t.cy;
-    item.id = t.id;
-    item.text = t.text;
+    copyItemFields(item, t);
     for (size_t i = 0; i < std::min<size_t>(t.ctlData.size(), 4); ++i)
         item.frameFlags |= static_cast<ULONG>(t.ctlData[i]) << (8 * i);
     for (const auto& c : t.children) item.children.push_back(fromTemplate(c));
