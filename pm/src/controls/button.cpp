@@ -59,7 +59,7 @@ void paint(HWND hwnd) {
         gfx::Color fg = presColor(w, PP_FOREGROUNDCOLOR).value_or(sysColor(SYSCLR_WINDOWTEXT));
         if (!w->enabled()) fg = sysColor(SYSCLR_MENUDISABLEDTEXT);
         // The text is clipped to the face so it never runs over the bevel.
-        gfx::Painter face2(d->framebuffer(), p->origin(),
+        gfx::Painter face2(d->screen().framebuffer(), p->origin(),
                            p->clipRegion().intersected(inner.translated(p->origin().x, p->origin().y)));
         face2.drawMnemonicText(tx, ty + m.ascent, text, font, fg);
         if (d->focus() == hwnd) {

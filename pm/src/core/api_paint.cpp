@@ -9,7 +9,7 @@ namespace pm {
 
 gfx::Painter* painterOf(HPS hps) {
     Desktop* d = Desktop::current();
-    PresentationSpace* ps = d ? d->ps(hps) : nullptr;
+    PresentationSpace* ps = d ? d->screen().ps(hps) : nullptr;
     return ps ? ps->painter.get() : nullptr;
 }
 
@@ -44,14 +44,14 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
 BOOL APIENTRY WinEndPaint(HPS hps) {
     traceCall("WinEndPaint", 0, hps);
     Desktop* d = Desktop::current();
-    PresentationSpace* ps = d ? d->ps(hps) : nullptr;
+    PresentationSpace* ps = d ? d->screen().ps(hps) : nullptr;
     if (!ps) return FALSE;
     gfx::Rect b = ps->painter->clipBounds();
     if (Window* w = d->window(ps->hwnd)) {
         gfx::Rect dr = d->deviceRect(*w);
-        d->markPresented(gfx::Region(b.translated(dr.x0, dr.y0)));
+        d->screen().markChanged(gfx::Region(b.translated(dr.x0, dr.y0)));
     }
-    d->destroyPS(hps);
+    d->screen().destroyPS(hps);
     return TRUE;
 }
 
@@ -59,7 +59,7 @@ BOOL APIENTRY WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
     if (prcl)
         traceCall("WinFillRect", 0, hps, prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop, lColor);
     Desktop* d = Desktop::current();
-    PresentationSpace* ps = d ? d->ps(hps) : nullptr;
+    PresentationSpace* ps = d ? d->screen().ps(hps) : nullptr;
     if (!ps || !prcl) return FALSE;
     ps->painter->fillRect(toLocal(*prcl, ps->height), sysColor(lColor));
     return TRUE;

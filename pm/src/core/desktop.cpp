@@ -48,7 +48,6 @@ bool Desktop::start(std::unique_ptr<Backend> backend, const ControlHooks& hooks)
 void Desktop::stop() { g_desktop.reset(); }
 
 Desktop::~Desktop() {
-    spaces_.clear();
     graveyard_.clear();
     windows_.clear();
 }
@@ -62,7 +61,7 @@ HWND Desktop::newHandle() {
 bool Desktop::init(std::string& error) {
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
-    framebuffer_.resize(w, h);
+    screen_.resize(w, h);
     root_ = std::make_unique<Window>();
     root_->hwnd = HWND_DESKTOP;
     root_->style = WS_VISIBLE;
@@ -238,7 +237,7 @@ gfx::Region Desktop::visibleRegion(const Window& w) const {
 }
 
 void Desktop::resizeScreen(int width, int height) {
-    framebuffer_.resize(width, height);
+    screen_.resize(width, height);
     root_->cx = width;
     root_->cy = height;
 }
@@ -295,30 +294,10 @@ Window* Desktop::nextToPaint(HWND filter) {
     return w && isShowing(w) && !w->update.empty() ? w : nullptr;
 }
 
-void Desktop::presentNow() {
-    if (presentDirty_.empty()) return;
-    backend_->present(framebuffer_, presentDirty_);
-    presentDirty_.clear();
-}
-
 HPS Desktop::createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint) {
-    HPS h = nextPS_++;
-    gfx::Rect dr = deviceRect(w);
-    PresentationSpace ps;
-    ps.hwnd = w.hwnd;
-    ps.fromBeginPaint = fromBeginPaint;
-    ps.height = w.cy;
-    ps.painter = std::make_unique<gfx::Painter>(framebuffer_, gfx::Point{dr.x0, dr.y0}, deviceClip);
-    spaces_.emplace(h, std::move(ps));
-    return h;
+    const gfx::Rect dr = deviceRect(w);
+    return screen_.createPS(w.hwnd, w.cy, gfx::Point{dr.x0, dr.y0}, deviceClip, fromBeginPaint);
 }
-
-PresentationSpace* Desktop::ps(HPS hps) {
-    auto it = spaces_.find(hps);
-    return it == spaces_.end() ? nullptr : &it->second;
-}
-
-void Desktop::destroyPS(HPS hps) { spaces_.erase(hps); }
 
 // ---------------------------------------------------------------- colours
 

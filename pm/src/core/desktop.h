@@ -14,6 +14,7 @@
 #include "core/input_router.h"
 #include "core/message_queue.h"
 #include "core/run_state.h"
+#include "core/screen.h"
 #include "core/window.h"
 #include "gfx/framebuffer.h"
 #include "gfx/geometry.h"
@@ -29,13 +30,6 @@ struct WindowClass {
     PFNWP proc = nullptr;
     ULONG style = 0;
     ULONG cbWindowData = 0;
-};
-
-struct PresentationSpace {
-    HWND hwnd = 0;
-    bool fromBeginPaint = false;
-    LONG height = 0;  // window height, to flip PM rectangles
-    std::unique_ptr<gfx::Painter> painter;
 };
 
 // The state of the one PM thread, from WinInitialize to WinTerminate: the
@@ -75,8 +69,8 @@ public:
     gfx::Region visibleRegion(const Window& w) const;
     gfx::Point toDevice(POINTL screen) const;
     POINTL fromDevice(gfx::Point device) const;
-    int height() const { return framebuffer_.height(); }
-    int width() const { return framebuffer_.width(); }
+    int height() const { return screen_.height(); }
+    int width() const { return screen_.width(); }
     Window* windowAt(POINTL screen) const;  // deepest showing window under the point
     void resizeScreen(int width, int height);
 
@@ -85,13 +79,8 @@ public:
     void expose(const gfx::Region& deviceArea);  // every window gets what it shows of the area
     Window* nextToPaint(HWND filter = 0);  // with a filter: that window only
     void eraseClientBackground(Window& w);
-    void presentNow();
     HPS createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint);
-    PresentationSpace* ps(HPS hps);
-    void destroyPS(HPS hps);
-    gfx::Framebuffer& framebuffer() { return framebuffer_; }
-    const gfx::Framebuffer& framebuffer() const { return framebuffer_; }
-    void markPresented(const gfx::Region& r) { presentDirty_.add(r); }
+    Screen& screen() { return screen_; }
 
     // ---- messages
     MRESULT send(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -143,14 +132,11 @@ private:
     MessageQueue queue_;
     InputRouter input_{*this};
     std::unique_ptr<Backend> backend_;
-    gfx::Framebuffer framebuffer_{1, 1};
-    gfx::Region presentDirty_;
+    Screen screen_;
     std::unique_ptr<Window> root_;
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<std::unique_ptr<Window>> graveyard_;  // destroyed, freed when no procedure runs
     std::vector<WindowClass> classes_;
-    std::map<HPS, PresentationSpace> spaces_;
-    HPS nextPS_ = 0x1;
     int sendDepth_ = 0;
     HWND active_ = 0;
     HWND focus_ = 0;

@@ -58,7 +58,7 @@ void InputRouter::route(const InputEvent& ev) {
         case InputEvent::Type::CloseRequest: return closeRequest();
         case InputEvent::Type::Resize: return resize(ev);
         case InputEvent::Type::HostFocus: return hostFocus(ev);
-        case InputEvent::Type::Expose: return d_.markPresented(gfx::Region(gfx::Rect{0, 0, d_.width(), d_.height()}));
+        case InputEvent::Type::Expose: return d_.screen().markChanged(gfx::Region(gfx::Rect{0, 0, d_.width(), d_.height()}));
     }
 }
 

@@ -75,10 +75,10 @@ void Desktop::eraseClientBackground(Window& w) {
     RECTL r = fromLocal(clip.bounds().translated(-dr.x0, -dr.y0), w.cy);
     HWND hwnd = w.hwnd;
     if (send(&w, WM_ERASEBACKGROUND, MPFROMLONG(hps), MPFROMP(&r)) && window(hwnd)) {
-        if (PresentationSpace* p = ps(hps)) p->painter->fillRect(toLocal(r, w.cy), sysColor(SYSCLR_WINDOW));
-        markPresented(clip);
+        if (PresentationSpace* p = screen_.ps(hps)) p->painter->fillRect(toLocal(r, w.cy), sysColor(SYSCLR_WINDOW));
+        screen_.markChanged(clip);
     }
-    destroyPS(hps);
+    screen_.destroyPS(hps);
 }
 
 
@@ -113,7 +113,7 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         if (fetchTimer(out, filter, first, last, remove)) return true;
         if (!wait) return false;
         // 5. nothing to do: show the result and block until input or the next timer
-        presentNow();
+        screen_.present(*backend_);
         if (auto ev = backend_->waitEvent(queue_.nextDeadline())) input_.queue(*ev);
     }
 }

@@ -293,7 +293,7 @@ uint32_t Driver::pixel(LONG x, LONG y) const {
         if (!d) return;
         gfx::Point p = d->toDevice(POINTL{x, y});
         if (p.x >= 0 && p.y >= 0 && p.x < d->width() && p.y < d->height())
-            c = d->framebuffer().pixel(p.x, p.y);
+            c = d->screen().framebuffer().pixel(p.x, p.y);
     });
     return c;
 }
@@ -307,7 +307,7 @@ std::vector<uint32_t> Driver::pixels(const RECTL& r) const {
             for (LONG x = r.xLeft; x < r.xRight; ++x) {
                 gfx::Point p = d->toDevice(POINTL{x, y});
                 const bool inside = p.x >= 0 && p.y >= 0 && p.x < d->width() && p.y < d->height();
-                v.push_back(inside ? d->framebuffer().pixel(p.x, p.y) : 0);
+                v.push_back(inside ? d->screen().framebuffer().pixel(p.x, p.y) : 0);
             }
     });
     return v;
@@ -316,7 +316,7 @@ std::vector<uint32_t> Driver::pixels(const RECTL& r) const {
 bool Driver::snapshot(const std::string& pngPath) const {
     bool ok = false;
     run([&] {
-        if (Desktop* d = Desktop::current()) ok = gfx::writePng(d->framebuffer(), pngPath);
+        if (Desktop* d = Desktop::current()) ok = gfx::writePng(d->screen().framebuffer(), pngPath);
     });
     return ok;
 }
