@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/backend.h"
+#include "backends/sdl/sdl_backend.h"
 #include "gfx/cp437.h"
 #include "pm/pm.h"
 
@@ -95,8 +95,6 @@ public:
             error = std::string("cannot create the host window: ") + SDL_GetError();
             return false;
         }
-        width_ = width;
-        height_ = height;
         return true;
     }
 
@@ -215,8 +213,6 @@ private:
                     ev.type = InputEvent::Type::Resize;
                     ev.width = std::max(1, e.window.data1 / scale_);
                     ev.height = std::max(1, e.window.data2 / scale_);
-                    width_ = ev.width;
-                    height_ = ev.height;
                     return ev;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -276,7 +272,6 @@ private:
     bool audioFailed_ = false;
     bool initialised_ = false;
     int scale_ = 1;
-    int width_ = 0, height_ = 0;
 };
 
 }  // namespace
