@@ -15,8 +15,10 @@ extern "C" {
 
 HAB APIENTRY WinInitialize(ULONG flOptions) {
     traceCall("WinInitialize", 0, flOptions);
-    const BackendFactory& factory = backendFactory();
-    if (!Desktop::start(factory ? factory() : createSdlBackend(), controlHooks())) return 0;
+    if (!Desktop::current()) {
+        const BackendFactory& factory = backendFactory();
+        if (!Desktop::start(factory ? factory() : createSdlBackend(), controlHooks())) return 0;
+    }
     return kAnchorBlock;
 }
 
