@@ -11,9 +11,6 @@ for tool in Xvfb openbox wmctrl xdotool; do
   command -v "$tool" >/dev/null || { echo "sdl_smoke: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
 WORK="$(mktemp -d)"
 cleanup() {
   [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
@@ -23,9 +20,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts
+# clients, so that runs started at the same moment never share a display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XV=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+n="$(head -1 "$WORK/display" 2>/dev/null)"
+if [ -z "$n" ]; then
+  echo "sdl_smoke: Xvfb did not start"; cat "$WORK/xvfb.log"; exit 1
+fi
+export DISPLAY=":$n"
 openbox >"$WORK/wm.log" 2>&1 &
 WM=$!
 sleep 0.3
