@@ -47,28 +47,13 @@ bool Desktop::start(std::unique_ptr<Backend> backend, const ControlHooks& hooks)
 
 void Desktop::stop() { g_desktop.reset(); }
 
-Desktop::~Desktop() {
-    graveyard_.clear();
-    windows_.clear();
-}
-
-HWND Desktop::newHandle() {
-    // Handles are never reused within a process, so a stale handle fails cleanly.
-    static HWND next = 0x80000001UL;
-    return next++;
-}
+Desktop::~Desktop() { tree_.reset(); }  // windows first: they point at classes and run state
 
 bool Desktop::init(std::string& error) {
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
     screen_.resize(w, h);
-    root_ = std::make_unique<Window>();
-    root_->hwnd = HWND_DESKTOP;
-    root_->style = WS_VISIBLE;
-    root_->cx = w;
-    root_->cy = h;
-    root_->proc = DesktopWndProc;
-    root_->update = gfx::Region(gfx::Rect{0, 0, w, h});
+    tree_ = std::make_unique<WindowTree>(w, h, DesktopWndProc);
     return true;
 }
 
@@ -91,75 +76,6 @@ Window* lookup(HWND hwnd) {
     Window* w = d->window(hwnd);
     if (!w) d->setError(PMERR_INVALID_HWND, "invalid window handle");
     return w;
-}
-
-// ---------------------------------------------------------------- tree
-
-Window* Desktop::window(HWND hwnd) const {
-    if (hwnd == HWND_DESKTOP) return root_.get();
-    auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-
-Window* Desktop::adopt(std::unique_ptr<Window> w, Window* parent, HWND insertBehind) {
-    Window* raw = w.get();
-    raw->parent = parent;
-    windows_[raw->hwnd] = std::move(w);
-    parent->children.push_back(raw);
-    restack(raw, insertBehind);
-    return raw;
-}
-
-void Desktop::restack(Window* w, HWND insertBehind) {
-    auto& sib = w->parent->children;
-    sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
-    if (insertBehind == HWND_BOTTOM) {
-        sib.insert(sib.begin(), w);
-        return;
-    }
-    if (insertBehind != HWND_TOP) {
-        auto it = std::find_if(sib.begin(), sib.end(),
-                               [&](Window* s) { return s->hwnd == insertBehind; });
-        if (it != sib.end()) {
-            sib.insert(it, w);  // just below that sibling
-            return;
-        }
-    }
-    sib.push_back(w);
-}
-
-void Desktop::unlink(Window* w) {
-    if (w->parent) {
-        auto& sib = w->parent->children;
-        sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
-        w->parent = nullptr;
-    }
-    auto it = windows_.find(w->hwnd);
-    if (it != windows_.end()) {
-        graveyard_.push_back(std::move(it->second));
-        windows_.erase(it);
-    }
-}
-
-void Desktop::freeGraveyard() {
-    if (sendDepth_ == 0) graveyard_.clear();
-}
-
-Window* Desktop::topLevelOf(Window* w) const {
-    while (w && w->parent && w->parent != root_.get()) w = w->parent;
-    return w == root_.get() ? nullptr : w;
-}
-
-bool Desktop::isAncestor(const Window* ancestor, const Window* w) const {
-    for (; w; w = w->parent)
-        if (w == ancestor) return true;
-    return false;
-}
-
-bool Desktop::isShowing(const Window* w) const {
-    for (; w; w = w->parent)
-        if (!w->visible()) return false;
-    return true;
 }
 
 // ---------------------------------------------------------------- classes
@@ -192,74 +108,16 @@ bool isOfClass(const Window* w, PCSZ code) {
     return w && w->cls && w->cls->code == reinterpret_cast<uintptr_t>(code);
 }
 
-// ---------------------------------------------------------------- geometry
+// ---------------------------------------------------------------- painting
 
-POINTL Desktop::screenOrigin(const Window& w) const {
-    POINTL p{0, 0};
-    for (const Window* a = &w; a && a != root_.get(); a = a->parent) {
-        p.x += a->x;
-        p.y += a->y;
-    }
-    return p;
-}
-
-gfx::Rect Desktop::deviceRect(const Window& w) const {
-    if (&w == root_.get()) return {0, 0, width(), height()};
-    POINTL o = screenOrigin(w);
-    int h = height();
-    return {static_cast<int>(o.x), static_cast<int>(h - (o.y + w.cy)),
-            static_cast<int>(o.x + w.cx), static_cast<int>(h - o.y)};
-}
-
-gfx::Point Desktop::toDevice(POINTL screen) const {
-    return {static_cast<int>(screen.x), static_cast<int>(height() - 1 - screen.y)};
-}
-
-POINTL Desktop::fromDevice(gfx::Point device) const {
-    return {device.x, height() - 1 - device.y};
-}
-
-gfx::Region Desktop::visibleRegion(const Window& w) const {
-    if (!isShowing(&w)) return {};
-    gfx::Rect r = deviceRect(w);
-    for (const Window* a = w.parent; a; a = a->parent) r = r.intersected(deviceRect(*a));
-    gfx::Region reg(r);
-    if (reg.empty()) return reg;
-    for (const Window* a = &w; a->parent; a = a->parent) {
-        const auto& sib = a->parent->children;
-        auto it = std::find(sib.begin(), sib.end(), a);
-        for (++it; it != sib.end(); ++it)
-            if ((*it)->visible() && !(*it)->seeThrough) reg.subtract(deviceRect(**it));
-    }
-    for (const Window* c : w.children)
-        if (c->visible() && !c->seeThrough) reg.subtract(deviceRect(*c));
-    return reg;
+void Desktop::freeGraveyard() {
+    if (sendDepth_ == 0) tree_->freeUnlinked();
 }
 
 void Desktop::resizeScreen(int width, int height) {
     screen_.resize(width, height);
-    root_->cx = width;
-    root_->cy = height;
+    tree_->resize(width, height);
 }
-
-Window* Desktop::windowAt(POINTL screen) const {
-    gfx::Point p = toDevice(screen);
-    const Window* w = root_.get();
-    for (;;) {
-        const Window* hit = nullptr;
-        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-            if ((*it)->visible() && !(*it)->seeThrough && deviceRect(**it).contains(p)) {
-                hit = *it;
-                break;
-            }
-        }
-        if (!hit) break;
-        w = hit;
-    }
-    return const_cast<Window*>(w);
-}
-
-// ---------------------------------------------------------------- painting
 
 void Desktop::invalidate(Window& w, const gfx::Region& deviceArea, bool includeChildren) {
     gfx::Region vis = visibleRegion(w);
@@ -275,7 +133,7 @@ void Desktop::invalidate(Window& w, const gfx::Region& deviceArea, bool includeC
 
 void Desktop::expose(const gfx::Region& deviceArea) {
     if (deviceArea.empty()) return;
-    invalidate(*root_, deviceArea, true);
+    invalidate(tree_->root(), deviceArea, true);
 }
 
 namespace {
@@ -289,7 +147,7 @@ Window* firstDirty(Window* w) {
 }  // namespace
 
 Window* Desktop::nextToPaint(HWND filter) {
-    if (!filter) return firstDirty(root_.get());
+    if (!filter) return firstDirty(&tree_->root());
     Window* w = window(filter);
     return w && isShowing(w) && !w->update.empty() ? w : nullptr;
 }

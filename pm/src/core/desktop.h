@@ -16,6 +16,7 @@
 #include "core/run_state.h"
 #include "core/screen.h"
 #include "core/window.h"
+#include "core/window_tree.h"
 #include "gfx/framebuffer.h"
 #include "gfx/geometry.h"
 #include "gfx/painter.h"
@@ -47,31 +48,34 @@ public:
 
     virtual ~Desktop();
 
-    // ---- window tree
-    Window* window(HWND hwnd) const;     // HWND_DESKTOP gives the root
-    Window& root() { return *root_; }
-    Window* adopt(std::unique_ptr<Window> w, Window* parent, HWND insertBehind);
-    void restack(Window* w, HWND insertBehind);
-    void unlink(Window* w);  // removes from the tree; freed once no procedure runs
-    void freeGraveyard();
-    static HWND newHandle();
-    Window* topLevelOf(Window* w) const;  // ancestor whose parent is the root
-    bool isAncestor(const Window* ancestor, const Window* w) const;
-    bool isShowing(const Window* w) const;  // visible with all ancestors
+    // ---- window tree and geometry (see WindowTree)
+    WindowTree& tree() { return *tree_; }
+    Window* window(HWND hwnd) const { return tree_->window(hwnd); }
+    Window& root() { return tree_->root(); }
+    Window* adopt(std::unique_ptr<Window> w, Window* parent, HWND insertBehind) {
+        return tree_->adopt(std::move(w), parent, insertBehind);
+    }
+    void restack(Window* w, HWND insertBehind) { tree_->restack(w, insertBehind); }
+    void unlink(Window* w) { tree_->unlink(w); }
+    void freeGraveyard();  // frees unlinked windows once no procedure runs
+    static HWND newHandle() { return WindowTree::newHandle(); }
+    Window* topLevelOf(Window* w) const { return tree_->topLevelOf(w); }
+    bool isAncestor(const Window* ancestor, const Window* w) const { return tree_->isAncestor(ancestor, w); }
+    bool isShowing(const Window* w) const { return tree_->isShowing(w); }
+    POINTL screenOrigin(const Window& w) const { return tree_->screenOrigin(w); }
+    gfx::Rect deviceRect(const Window& w) const { return tree_->deviceRect(w); }
+    gfx::Region visibleRegion(const Window& w) const { return tree_->visibleRegion(w); }
+    gfx::Point toDevice(POINTL screen) const { return tree_->toDevice(screen); }
+    POINTL fromDevice(gfx::Point device) const { return tree_->fromDevice(device); }
+    Window* windowAt(POINTL screen) const { return tree_->windowAt(screen); }
 
     // ---- classes
     const WindowClass* findClass(PCSZ name) const;
     bool registerClass(WindowClass cls);
 
-    // ---- geometry (PM desktop coordinates unless named device)
-    POINTL screenOrigin(const Window& w) const;
-    gfx::Rect deviceRect(const Window& w) const;
-    gfx::Region visibleRegion(const Window& w) const;
-    gfx::Point toDevice(POINTL screen) const;
-    POINTL fromDevice(gfx::Point device) const;
+    // ---- the screen
     int height() const { return screen_.height(); }
     int width() const { return screen_.width(); }
-    Window* windowAt(POINTL screen) const;  // deepest showing window under the point
     void resizeScreen(int width, int height);
 
     // ---- painting
@@ -133,9 +137,7 @@ private:
     InputRouter input_{*this};
     std::unique_ptr<Backend> backend_;
     Screen screen_;
-    std::unique_ptr<Window> root_;
-    std::map<HWND, std::unique_ptr<Window>> windows_;
-    std::vector<std::unique_ptr<Window>> graveyard_;  // destroyed, freed when no procedure runs
+    std::unique_ptr<WindowTree> tree_;
     std::vector<WindowClass> classes_;
     int sendDepth_ = 0;
     HWND active_ = 0;

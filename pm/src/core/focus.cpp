@@ -65,7 +65,7 @@ void Desktop::activateSuccessor(HWND ownerHint) {
     Window* cand = o ? topLevelOf(o) : nullptr;
     if (!usable(cand)) {
         cand = nullptr;
-        for (auto it = root_->children.rbegin(); it != root_->children.rend(); ++it)
+        for (auto it = root().children.rbegin(); it != root().children.rend(); ++it)
             if (usable(*it) && ((*it)->style & FS_BORDER) == 0) {
                 cand = *it;
                 break;
