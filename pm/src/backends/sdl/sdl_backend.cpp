@@ -1,13 +1,33 @@
 // The SDL2 display backend: one host window is the PM desktop.  It draws
-// through the window surface only (no renderer, no GL) and blocks in the
-// event wait until input or the next timer deadline.
+// through the window surface only (no renderer, no GL) and blocks until
+// input or the next timer deadline.
+//
+// Only real displays count: X11 when DISPLAY is set, Wayland when
+// WAYLAND_DISPLAY is, or whatever driver the user names in SDL_VIDEODRIVER.
+// SDL's own fall-back to an off-screen driver would leave an invisible
+// program running; without a display, open() fails with the reason.
+//
+// On X11 the backend waits on the X connection itself instead of in
+// SDL_WaitEvent: SDL's wait wakes itself with a ClientMessage sent to our
+// window over a second X connection, and when the window manager's close
+// request is among the events of that wait, the server may see our
+// DestroyWindow before that wake-up, which then fails with BadWindow
+// (X_SendEvent) and Xlib's default handler ends the program with exit 1.
+// A lost X connection ends the program at once with one line and exit 1.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "backends/sdl/sdl_events.h"
+#include "backends/sdl/sdl_x11.h"
 #include "backends/sdl/sdl_backend.h"
 #include "gfx/cp437.h"
 #include "pm/pm.h"
@@ -16,51 +36,66 @@ namespace pm {
 
 namespace {
 
-uint16_t virtualKey(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_F1: return VK_F1;
-        case SDLK_F2: return VK_F2;
-        case SDLK_F3: return VK_F3;
-        case SDLK_F4: return VK_F4;
-        case SDLK_F5: return VK_F5;
-        case SDLK_F6: return VK_F6;
-        case SDLK_F7: return VK_F7;
-        case SDLK_F8: return VK_F8;
-        case SDLK_F9: return VK_F9;
-        case SDLK_F10: return VK_F10;
-        case SDLK_F11: return VK_F11;
-        case SDLK_F12: return VK_F12;
-        case SDLK_RETURN: return VK_NEWLINE;
-        case SDLK_KP_ENTER: return VK_ENTER;
-        case SDLK_ESCAPE: return VK_ESC;
-        case SDLK_TAB: return VK_TAB;
-        case SDLK_BACKSPACE: return VK_BACKSPACE;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_END: return VK_END;
-        case SDLK_PAGEUP: return VK_PAGEUP;
-        case SDLK_PAGEDOWN: return VK_PAGEDOWN;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_DELETE: return VK_DELETE;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return VK_SHIFT;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL: return VK_CTRL;
-        case SDLK_LALT: return VK_ALT;
-        case SDLK_RALT: return VK_ALTGRAF;
-        case SDLK_APPLICATION:
-        case SDLK_MENU: return VK_MENU;
-        case SDLK_PAUSE: return VK_PAUSE;
-        case SDLK_CAPSLOCK: return VK_CAPSLOCK;
-        case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-        case SDLK_SCROLLLOCK: return VK_SCRLLOCK;
-        case SDLK_PRINTSCREEN: return VK_PRINTSCRN;
-        default: return 0;
+std::string envOrEmpty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// ---- X11: a lost connection ends the program -------------------------------
+
+char g_displayName[256];
+
+// Xlib calls this when the connection to the X server breaks; it must not
+// return.  Unlike Xlib's own handler it does not run exit(), whose static
+// destructors would tear down SDL's window over the dead connection (where
+// SDL waits for an UnmapNotify that never comes, at full CPU).
+int lostDisplay(void*) {
+    std::fprintf(stderr, "%s: lost the connection to the display %s\n", program_invocation_short_name,
+                 g_displayName);
+    std::fflush(stdout);
+    _exit(1);
+}
+
+// Installs lostDisplay in the libX11 that SDL loaded; the program itself
+// does not link libX11.
+void watchX11Connection() {
+    std::snprintf(g_displayName, sizeof g_displayName, "%s", envOrEmpty("DISPLAY").c_str());
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(lostDisplay);
+    dlclose(x11);  // SDL still holds it
+}
+
+// ---- choosing the video driver ---------------------------------------------
+
+bool initVideo(std::string& error) {
+    const std::string named = envOrEmpty("SDL_VIDEODRIVER");
+    if (!named.empty()) {
+        // The user's choice, whatever it is.
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        error = "cannot open the display with SDL_VIDEODRIVER=" + named + ": " + SDL_GetError();
+        return false;
     }
+    const std::string x11 = envOrEmpty("DISPLAY");
+    const std::string wayland = envOrEmpty("WAYLAND_DISPLAY");
+    if (x11.empty() && wayland.empty()) {
+        error = "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    std::string why;
+    auto attempt = [&](const char* driver, const std::string& display, const char* variable) {
+        if (display.empty()) return false;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        if (!why.empty()) why += "; ";
+        why += std::string(variable) + "=" + display + " does not answer";
+        return false;
+    };
+    if (attempt("x11", x11, "DISPLAY") || attempt("wayland", wayland, "WAYLAND_DISPLAY")) return true;
+    error = "cannot open the display: " + why;
+    return false;
 }
 
 class SdlBackend final : public Backend {
@@ -76,25 +111,29 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = std::string("cannot open the display: ") + SDL_GetError();
-            return false;
-        }
+        // A catalogue browser has no business keeping the screen saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (!initVideo(error)) return false;
         initialised_ = true;
+        const bool onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+        if (onX11) watchX11Connection();
+
         SDL_Rect usable{0, 0, 1024, 768};
         SDL_GetDisplayUsableBounds(0, &usable);
         // A whole scale factor keeps the pixels crisp on large screens.
-        scale_ = std::max(1, std::min(usable.w / 1280, usable.h / 960));
+        const int scale = std::max(1, std::min(usable.w / 1280, usable.h / 960));
+        events_ = sdl::EventTranslator(scale);
         // The usable area still holds the host window's own title bar.
         constexpr int kDecoration = 40;
-        width = std::min(1024, usable.w / scale_);
-        height = std::min(768, (usable.h - kDecoration) / scale_);
-        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
-                                   height * scale_, SDL_WINDOW_RESIZABLE);
+        width = std::min(1024, usable.w / scale);
+        height = std::min(768, (usable.h - kDecoration) / scale);
+        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                                   height * scale, SDL_WINDOW_RESIZABLE);
         if (!window_) {
             error = std::string("cannot create the host window: ") + SDL_GetError();
             return false;
         }
+        if (onX11) xfd_ = sdl::x11ConnectionFd(window_);
         return true;
     }
 
@@ -105,55 +144,73 @@ public:
     void present(const gfx::Framebuffer& fb, const gfx::Region& dirty) override {
         SDL_Surface* s = SDL_GetWindowSurface(window_);
         if (!s) return;
+        const int scale = events_.scale();
+        // The framebuffer holds 0x00RRGGBB; the usual X11 surface holds the
+        // same, so rows are copied as they are.
+        const bool sameLayout = s->format->format == SDL_PIXELFORMAT_RGB888 ||
+                                s->format->format == SDL_PIXELFORMAT_ARGB8888;
+        const uint32_t alpha = s->format->Amask;
         SDL_LockSurface(s);
-        std::vector<SDL_Rect> rects;
+        rects_.clear();
         for (const gfx::Rect& r0 : dirty.rects()) {
             gfx::Rect r = r0.intersected({0, 0, fb.width(), fb.height()});
-            r = r.intersected({0, 0, s->w / scale_, s->h / scale_});
+            r = r.intersected({0, 0, s->w / scale, s->h / scale});
             if (r.empty()) continue;
             for (int y = r.y0; y < r.y1; ++y) {
                 const uint32_t* src = fb.pixels() + static_cast<size_t>(y) * fb.width();
-                for (int sy = 0; sy < scale_; ++sy) {
-                    auto* dst = reinterpret_cast<uint8_t*>(s->pixels) + (y * scale_ + sy) * s->pitch;
-                    for (int x = r.x0; x < r.x1; ++x) {
-                        uint32_t c = src[x];
-                        uint32_t v = SDL_MapRGB(s->format, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
-                        for (int sx = 0; sx < scale_; ++sx)
-                            std::memcpy(dst + (x * scale_ + sx) * s->format->BytesPerPixel, &v,
-                                        s->format->BytesPerPixel);
+                for (int sy = 0; sy < scale; ++sy) {
+                    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y * scale + sy) * s->pitch;
+                    if (sameLayout && scale == 1 && !alpha) {
+                        std::memcpy(dst + r.x0 * 4, src + r.x0, static_cast<size_t>(r.width()) * 4);
+                    } else if (sameLayout) {
+                        auto* out = reinterpret_cast<uint32_t*>(dst);
+                        for (int x = r.x0; x < r.x1; ++x)
+                            for (int sx = 0; sx < scale; ++sx) out[x * scale + sx] = src[x] | alpha;
+                    } else {
+                        const int bpp = s->format->BytesPerPixel;
+                        for (int x = r.x0; x < r.x1; ++x) {
+                            uint32_t c = src[x];
+                            uint32_t v = SDL_MapRGB(s->format, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+                            for (int sx = 0; sx < scale; ++sx) std::memcpy(dst + (x * scale + sx) * bpp, &v, bpp);
+                        }
                     }
                 }
             }
-            rects.push_back({r.x0 * scale_, r.y0 * scale_, r.width() * scale_, r.height() * scale_});
+            rects_.push_back({r.x0 * scale, r.y0 * scale, r.width() * scale, r.height() * scale});
         }
         SDL_UnlockSurface(s);
-        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
     }
 
     std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) override {
         for (;;) {
-            SDL_Event e;
-            int got;
+            if (auto ev = pollEvent()) return ev;
+            int timeout = -1;
             if (deadlineMs) {
                 uint64_t now = nowMs();
                 if (now >= *deadlineMs) return std::nullopt;
-                got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<uint64_t>(*deadlineMs - now, 1 << 30)));
-                if (!got) {
-                    if (nowMs() >= *deadlineMs) return std::nullopt;
-                    continue;
-                }
-            } else {
-                got = SDL_WaitEvent(&e);
-                if (!got) return std::nullopt;
+                timeout = static_cast<int>(std::min<uint64_t>(*deadlineMs - now, 1 << 30));
             }
-            if (auto ev = translate(e)) return ev;
+            if (xfd_ >= 0) {
+                // Everything Xlib had read is in SDL's queue now (the poll
+                // above pumped it), so the socket is the only place left
+                // for input to arrive.  A broken connection wakes us too,
+                // and the next pump hands it to lostDisplay.
+                pollfd p{xfd_, POLLIN, 0};
+                if (poll(&p, 1, timeout) < 0 && errno != EINTR) return std::nullopt;
+                continue;
+            }
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, timeout) || timeout < 0) {
+                if (auto ev = events_.translate(e)) return ev;
+            }
         }
     }
 
     std::optional<InputEvent> pollEvent() override {
         SDL_Event e;
         while (SDL_PollEvent(&e))
-            if (auto ev = translate(e)) return ev;
+            if (auto ev = events_.translate(e)) return ev;
         return std::nullopt;
     }
 
@@ -188,90 +245,13 @@ public:
     }
 
 private:
-    uint16_t modifiers() const {
-        SDL_Keymod m = SDL_GetModState();  // lock keys are masked out
-        uint16_t kc = 0;
-        if (m & KMOD_SHIFT) kc |= KC_SHIFT;
-        if (m & KMOD_CTRL) kc |= KC_CTRL;
-        if (m & KMOD_ALT) kc |= KC_ALT;
-        return kc;
-    }
-
-    std::optional<InputEvent> translate(const SDL_Event& e) {
-        InputEvent ev;
-        ev.timeMs = e.common.timestamp;
-        switch (e.type) {
-            case SDL_QUIT:
-                ev.type = InputEvent::Type::CloseRequest;
-                return ev;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    ev.type = InputEvent::Type::CloseRequest;
-                    return ev;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    ev.type = InputEvent::Type::Resize;
-                    ev.width = std::max(1, e.window.data1 / scale_);
-                    ev.height = std::max(1, e.window.data2 / scale_);
-                    return ev;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    ev.type = InputEvent::Type::HostFocus;
-                    ev.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                    return ev;
-                }
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    ev.type = InputEvent::Type::Expose;
-                    return ev;
-                }
-                return std::nullopt;
-            case SDL_MOUSEMOTION:
-                ev.type = InputEvent::Type::MouseMove;
-                ev.x = e.motion.x / scale_;
-                ev.y = e.motion.y / scale_;
-                ev.modifiers = modifiers();
-                return ev;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
-                ev.x = e.button.x / scale_;
-                ev.y = e.button.y / scale_;
-                ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
-                ev.modifiers = modifiers();
-                return ev;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                // Keys are matched on their symbols, so text-input events are
-                // never needed and are dropped below.
-                ev.type = InputEvent::Type::Key;
-                ev.keyDown = e.type == SDL_KEYDOWN;
-                ev.repeat = e.key.repeat != 0;
-                ev.scancode = static_cast<uint8_t>(e.key.keysym.scancode);
-                ev.modifiers = modifiers();
-                SDL_Keycode k = e.key.keysym.sym;
-                ev.vk = virtualKey(k);
-                if (k == SDLK_RETURN || k == SDLK_KP_ENTER) ev.ch = '\r';
-                else if (k == SDLK_ESCAPE) ev.ch = 0x1b;
-                else if (k == SDLK_TAB) ev.ch = '\t';
-                else if (k == SDLK_BACKSPACE) ev.ch = 8;
-                else if (k >= 32 && k < 127) {
-                    char c = static_cast<char>(k);
-                    if ((ev.modifiers & KC_SHIFT) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-                    ev.ch = static_cast<uint8_t>(c);
-                }
-                if (!ev.vk && !ev.ch) return std::nullopt;
-                return ev;
-            }
-            default:
-                return std::nullopt;
-        }
-    }
-
     SDL_Window* window_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
     bool audioFailed_ = false;
     bool initialised_ = false;
-    int scale_ = 1;
+    int xfd_ = -1;  // the X connection, when on X11
+    sdl::EventTranslator events_;
+    std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace

@@ -1,0 +1,141 @@
+#include "backends/sdl/sdl_events.h"
+
+#include <algorithm>
+
+#include "pm/pm.h"
+
+namespace pm::sdl {
+
+namespace {
+
+uint16_t virtualKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_F1: return VK_F1;
+        case SDLK_F2: return VK_F2;
+        case SDLK_F3: return VK_F3;
+        case SDLK_F4: return VK_F4;
+        case SDLK_F5: return VK_F5;
+        case SDLK_F6: return VK_F6;
+        case SDLK_F7: return VK_F7;
+        case SDLK_F8: return VK_F8;
+        case SDLK_F9: return VK_F9;
+        case SDLK_F10: return VK_F10;
+        case SDLK_F11: return VK_F11;
+        case SDLK_F12: return VK_F12;
+        case SDLK_RETURN: return VK_NEWLINE;
+        case SDLK_KP_ENTER: return VK_ENTER;
+        case SDLK_ESCAPE: return VK_ESC;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_BACKSPACE: return VK_BACKSPACE;
+        case SDLK_SPACE: return VK_SPACE;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_END: return VK_END;
+        case SDLK_PAGEUP: return VK_PAGEUP;
+        case SDLK_PAGEDOWN: return VK_PAGEDOWN;
+        case SDLK_INSERT: return VK_INSERT;
+        case SDLK_DELETE: return VK_DELETE;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return VK_CTRL;
+        case SDLK_LALT: return VK_ALT;
+        case SDLK_RALT: return VK_ALTGRAF;
+        case SDLK_APPLICATION:
+        case SDLK_MENU: return VK_MENU;
+        case SDLK_PAUSE: return VK_PAUSE;
+        case SDLK_CAPSLOCK: return VK_CAPSLOCK;
+        case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+        case SDLK_SCROLLLOCK: return VK_SCRLLOCK;
+        case SDLK_PRINTSCREEN: return VK_PRINTSCRN;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+uint16_t modifiersOf(uint16_t m) {
+    uint16_t kc = 0;
+    if (m & KMOD_SHIFT) kc |= KC_SHIFT;
+    if (m & KMOD_CTRL) kc |= KC_CTRL;
+    if (m & KMOD_ALT) kc |= KC_ALT;
+    return kc;
+}
+
+std::optional<InputEvent> EventTranslator::translate(const SDL_Event& e) {
+    InputEvent ev;
+    ev.timeMs = e.common.timestamp;
+    switch (e.type) {
+        case SDL_QUIT:
+            ev.type = InputEvent::Type::CloseRequest;
+            return ev;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                ev.type = InputEvent::Type::CloseRequest;
+                return ev;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                ev.type = InputEvent::Type::Resize;
+                ev.width = std::max(1, e.window.data1 / scale_);
+                ev.height = std::max(1, e.window.data2 / scale_);
+                return ev;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                ev.type = InputEvent::Type::HostFocus;
+                ev.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                return ev;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                ev.type = InputEvent::Type::Expose;
+                return ev;
+            }
+            return std::nullopt;
+        case SDL_MOUSEMOTION:
+            ev.type = InputEvent::Type::MouseMove;
+            ev.x = e.motion.x / scale_;
+            ev.y = e.motion.y / scale_;
+            ev.modifiers = modifiers_;
+            return ev;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
+            ev.x = e.button.x / scale_;
+            ev.y = e.button.y / scale_;
+            ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
+            ev.modifiers = modifiers_;
+            return ev;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // SDL stamps each key event with the modifier state right after
+            // that key, so a Ctrl press carries Ctrl and its release does not.
+            modifiers_ = modifiersOf(e.key.keysym.mod);
+            // Keys are matched on their symbols, so text-input events are
+            // never needed and are dropped below.
+            ev.type = InputEvent::Type::Key;
+            ev.keyDown = e.type == SDL_KEYDOWN;
+            ev.repeat = e.key.repeat != 0;
+            ev.scancode = static_cast<uint8_t>(e.key.keysym.scancode);
+            ev.modifiers = modifiers_;
+            SDL_Keycode k = e.key.keysym.sym;
+            ev.vk = virtualKey(k);
+            if (k == SDLK_RETURN || k == SDLK_KP_ENTER) ev.ch = '\r';
+            else if (k == SDLK_ESCAPE) ev.ch = 0x1b;
+            else if (k == SDLK_TAB) ev.ch = '\t';
+            else if (k == SDLK_BACKSPACE) ev.ch = 8;
+            else if (k >= 32 && k < 127) {
+                char c = static_cast<char>(k);
+                if ((ev.modifiers & KC_SHIFT) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+                ev.ch = static_cast<uint8_t>(c);
+            }
+            if (!ev.vk && !ev.ch) return std::nullopt;
+            return ev;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace pm::sdl
