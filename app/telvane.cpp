@@ -20,12 +20,6 @@ int TelvaneMain(int, char *[])
     QMSG qmsg;
 
     anchorBlock = WinInitialize(0);
-    if (anchorBlock == 0) {
-        /* No display (or none that answers): say which, and end at once. */
-        PCSZ why = WinQueryErrorText(anchorBlock);
-        std::fprintf(stderr, "telvane: %s\n", (why && *why) ? why : "cannot open the display");
-        return 1;
-    }
     messageQueue = WinCreateMsgQueue(anchorBlock, 0);
     WinRegisterClass(anchorBlock, CLIENT_CLASS, ClientWndProc, 0, 0);
 

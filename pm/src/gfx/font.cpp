@@ -11,11 +11,32 @@ Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::vec
       metrics_(metrics),
       glyphs_(std::move(glyphs)) {
     glyphs_.resize(kGlyphCount);
+    for (auto& ready : ready_) ready.store(true, std::memory_order_relaxed);
+}
+
+Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::unique_ptr<GlyphSource> source,
+           std::vector<Glyph> glyphs, const std::vector<bool>& rendered)
+    : description_(std::move(description)),
+      pixelSize_(pixelSize),
+      metrics_(metrics),
+      glyphs_(std::move(glyphs)),
+      source_(std::move(source)) {
+    glyphs_.resize(kGlyphCount);
+    for (int i = 0; i < kGlyphCount; ++i)
+        ready_[i].store(!source_ || (i < static_cast<int>(rendered.size()) && rendered[i]),
+                        std::memory_order_relaxed);
+}
+
+void Font::render(uint8_t cp437) const {
+    std::lock_guard lock(renderMutex_);
+    if (ready_[cp437].load(std::memory_order_relaxed)) return;
+    glyphs_[cp437] = source_->render(cp437);
+    ready_[cp437].store(true, std::memory_order_release);
 }
 
 int Font::textWidth(std::string_view cp437) const {
     int width = 0;
-    for (char c : cp437) width += glyphs_[static_cast<uint8_t>(c)].advance;
+    for (char c : cp437) width += charWidth(static_cast<uint8_t>(c));
     return width;
 }
 

@@ -2,8 +2,11 @@
 // up front, and the process-wide cache that resolves PM face names.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,30 +29,52 @@ struct Glyph {
     std::vector<uint8_t> coverage;  // width * height, row-major
 };
 
-// Immutable once built, so it may be read from any thread.
+// Renders one glyph of a face on demand; a Font calls it under its lock.
+class GlyphSource {
+public:
+    virtual ~GlyphSource() = default;
+    virtual Glyph render(uint8_t cp437) = 0;
+};
+
+// Safe to read from any thread.  A font either holds every glyph from the
+// start or renders each one the first time it is asked for (start-up then
+// pays only for the glyphs it draws); either way a glyph never changes once
+// it has been handed out.
 class Font {
 public:
     static constexpr int kGlyphCount = 256;
 
     // `glyphs` is indexed by code page 437 byte; missing entries are blank.
     Font(std::string description, int pixelSize, FontMetrics metrics, std::vector<Glyph> glyphs);
+    // Glyphs from `source` on first use; those with `rendered[i]` set are
+    // in `glyphs` already.
+    Font(std::string description, int pixelSize, FontMetrics metrics, std::unique_ptr<GlyphSource> source,
+         std::vector<Glyph> glyphs, const std::vector<bool>& rendered);
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     const FontMetrics& metrics() const { return metrics_; }
     int textWidth(std::string_view cp437) const;
-    int charWidth(uint8_t cp437) const { return glyphs_[cp437].advance; }
-    const Glyph& glyph(uint8_t cp437) const { return glyphs_[cp437]; }
+    int charWidth(uint8_t cp437) const { return glyph(cp437).advance; }
+    const Glyph& glyph(uint8_t cp437) const {
+        if (!ready_[cp437].load(std::memory_order_acquire)) render(cp437);
+        return glyphs_[cp437];
+    }
 
     int pixelSize() const { return pixelSize_; }
     // "Family Style, N px, file", for diagnostics and tests.
     const std::string& description() const { return description_; }
 
 private:
+    void render(uint8_t cp437) const;
+
     std::string description_;
     int pixelSize_;
     FontMetrics metrics_;
-    std::vector<Glyph> glyphs_;
+    mutable std::vector<Glyph> glyphs_;  // kGlyphCount entries, never reallocated
+    mutable std::array<std::atomic<bool>, kGlyphCount> ready_{};
+    mutable std::mutex renderMutex_;
+    std::unique_ptr<GlyphSource> source_;
 };
 
 class FontCache {

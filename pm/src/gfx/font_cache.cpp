@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gfx/font.h"
+#include "gfx/font_file_cache.h"
 #include "gfx/font_match.h"
 #include "gfx/font_raster.h"
 
@@ -38,9 +39,18 @@ struct FontCache::Impl {
     FreeTypeLibrary freetype;
     std::map<std::string, std::unique_ptr<Font>> loaded;   // by file, index, size, weight
     std::map<std::string, const Font*> byRequest;          // by face name, points, weight
+    FontFileCache files{FontFileCache::defaultPath()};
+
+    // fontconfig only when the cache of earlier runs has no valid answer.
+    FontFile resolve(std::string_view faceName, bool bold) {
+        if (auto known = files.find(faceName, bold)) return *known;
+        FontFile file = resolveFontFile(faceName, bold);
+        files.store(faceName, bold, file);
+        return file;
+    }
 
     const Font& load(std::string_view faceName, int pixelSize, bool bold) {
-        const FontFile file = resolveFontFile(faceName, bold);
+        const FontFile file = resolve(faceName, bold);
         const std::string key = file.path + '|' + std::to_string(file.index) + '|' +
                                 std::to_string(pixelSize) + (bold ? "|b" : "|r");
         auto& slot = loaded[key];

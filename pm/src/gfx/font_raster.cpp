@@ -4,8 +4,10 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gfx/cp437.h"
@@ -62,7 +64,8 @@ int ceilPixels(double fontUnits, double scale) {
     return static_cast<int>(std::ceil(fontUnits * scale - 0.01));
 }
 
-FontMetrics measure(FT_Face face, int pixelSize, const std::vector<Glyph>& glyphs) {
+FontMetrics measure(FT_Face face, int pixelSize, const std::vector<Glyph>& glyphs,
+                    const std::vector<bool>& rendered) {
     FontMetrics m;
     const double scale = static_cast<double>(pixelSize) / face->units_per_EM;
     m.ascent = ceilPixels(face->ascender, scale);
@@ -75,9 +78,36 @@ FontMetrics measure(FT_Face face, int pixelSize, const std::vector<Glyph>& glyph
     int sum = 0;
     for (int ch = 'a'; ch <= 'z'; ++ch) sum += glyphs[static_cast<size_t>(ch)].advance;
     m.avgCharWidth = (sum + 13) / 26;
-    for (const Glyph& g : glyphs) m.maxCharWidth = std::max(m.maxCharWidth, g.advance);
+    // The widest glyph is among those rendered (see FreeTypeLibrary::load).
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        if (rendered[i]) m.maxCharWidth = std::max(m.maxCharWidth, glyphs[i].advance);
     return m;
 }
+
+// The glyphs of one face at one size, rendered on demand.
+class FaceGlyphs final : public GlyphSource {
+public:
+    FaceGlyphs(FacePtr face, bool embolden) : face_(std::move(face)), embolden_(embolden) {}
+    Glyph render(uint8_t cp437) override {
+        // Control characters have no picture; they take no room.
+        if (isControl(cp437)) return {};
+        return renderGlyph(face_.get(), cp437ToUnicode(cp437), embolden_);
+    }
+    // The advance before hinting, in pixels: cheap, and within a pixel of
+    // the hinted advance that rendering gives.
+    int linearAdvance(uint8_t cp437) const {
+        if (isControl(cp437)) return 0;
+        FT_Fixed advance = 0;
+        const FT_UInt index = FT_Get_Char_Index(face_.get(), cp437ToUnicode(cp437));
+        if (FT_Get_Advance(face_.get(), index, FT_LOAD_TARGET_LIGHT, &advance) != 0) return 0;
+        return static_cast<int>((advance + 0x8000) >> 16);
+    }
+    FT_Face face() const { return face_.get(); }
+
+private:
+    FacePtr face_;
+    bool embolden_;
+};
 
 std::string describe(FT_Face face, const FontFile& file, int pixelSize, bool syntheticBold) {
     std::string text = face->family_name ? face->family_name : file.family;
@@ -111,16 +141,35 @@ std::unique_ptr<Font> FreeTypeLibrary::load(const FontFile& file, int pixelSize,
     FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE);
 
     const bool embolden = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    const std::string description = describe(face.get(), file, pixelSize, embolden);
+    auto source = std::make_unique<FaceGlyphs>(std::move(face), embolden);
+
+    // Only what the metrics need is rendered now; the rest waits until it
+    // is drawn.  The lower-case letters give the average width.  The widest
+    // glyph is found without rendering all of them: a hinted advance lies
+    // within a pixel of the linear one (and emboldening widens every glyph
+    // alike), so the widest is among those whose linear advance is within
+    // two pixels of the largest linear advance.
     std::vector<Glyph> glyphs(Font::kGlyphCount);
+    std::vector<bool> rendered(Font::kGlyphCount, false);
+    auto take = [&](int ch) {
+        if (rendered[static_cast<size_t>(ch)]) return;
+        glyphs[static_cast<size_t>(ch)] = source->render(static_cast<uint8_t>(ch));
+        rendered[static_cast<size_t>(ch)] = true;
+    };
+    for (int ch = 'a'; ch <= 'z'; ++ch) take(ch);
+    std::array<int, Font::kGlyphCount> linear{};
+    int widestLinear = 0;
     for (int ch = 0; ch < Font::kGlyphCount; ++ch) {
-        // Control characters have no picture; they take no room.
-        if (isControl(ch)) continue;
-        glyphs[static_cast<size_t>(ch)] =
-            renderGlyph(face.get(), cp437ToUnicode(static_cast<uint8_t>(ch)), embolden);
+        linear[static_cast<size_t>(ch)] = source->linearAdvance(static_cast<uint8_t>(ch));
+        widestLinear = std::max(widestLinear, linear[static_cast<size_t>(ch)]);
     }
-    const FontMetrics metrics = measure(face.get(), pixelSize, glyphs);
-    return std::make_unique<Font>(describe(face.get(), file, pixelSize, embolden), pixelSize, metrics,
-                                  std::move(glyphs));
+    for (int ch = 0; ch < Font::kGlyphCount; ++ch)
+        if (!isControl(ch) && linear[static_cast<size_t>(ch)] >= widestLinear - 2) take(ch);
+
+    const FontMetrics metrics = measure(source->face(), pixelSize, glyphs, rendered);
+    return std::make_unique<Font>(description, pixelSize, metrics, std::move(source), std::move(glyphs),
+                                  rendered);
 }
 
 std::unique_ptr<Font> makeBlankFont(int pixelSize) {

@@ -1,0 +1,143 @@
+#include "gfx/font_file_cache.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace pm::gfx {
+
+namespace {
+
+constexpr std::string_view kMagic = "telvane font files 1";
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// "size:mtime" of a file or folder, "-" when it is not there.
+std::string statStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "-";
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// What fontconfig's answer depends on: its configuration, the font folders
+// and its caches (fc-cache rewrites those whenever fonts come or go).
+std::string fontSetStamp() {
+    const std::string home = env("HOME");
+    std::string config = env("XDG_CONFIG_HOME");
+    if (config.empty() && !home.empty()) config = home + "/.config";
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty() && !home.empty()) data = home + "/.local/share";
+    std::string cache = env("XDG_CACHE_HOME");
+    if (cache.empty() && !home.empty()) cache = home + "/.cache";
+    const std::vector<std::string> paths = {
+        "/etc/fonts",           "/etc/fonts/fonts.conf",       "/etc/fonts/conf.d",
+        "/usr/share/fonts",     "/usr/share/fonts/truetype",   "/usr/share/fonts/opentype",
+        "/usr/local/share/fonts", "/var/cache/fontconfig",     config + "/fontconfig",
+        config + "/fontconfig/fonts.conf", data + "/fonts",    home + "/.fonts",
+        cache + "/fontconfig",
+    };
+    std::string stamp = env("FONTCONFIG_FILE") + "|" + env("FONTCONFIG_PATH");
+    for (const std::string& p : paths) stamp += "|" + statStamp(p);
+    return stamp;
+}
+
+std::string key(std::string_view faceName, bool bold) {
+    std::string k(faceName);
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k + (bold ? "|b" : "|r");
+}
+
+bool clean(const std::string& s) { return s.find_first_of("\t\n") == std::string::npos; }
+
+}  // namespace
+
+FontFileCache::FontFileCache(std::string path) : path_(std::move(path)) {}
+
+std::string FontFileCache::defaultPath() {
+    std::string base = env("XDG_CACHE_HOME");
+    if (base.empty()) {
+        const std::string home = env("HOME");
+        if (home.empty()) return {};
+        base = home + "/.cache";
+    }
+    return base + "/telvane/font-files";
+}
+
+void FontFileCache::load() {
+    loaded_ = true;
+    stamp_ = fontSetStamp();
+    if (path_.empty()) return;
+    std::ifstream in(path_);
+    std::string line;
+    if (!std::getline(in, line) || line != kMagic) return;
+    if (!std::getline(in, line) || line != "stamp\t" + stamp_) return;  // the font set changed
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
+        if (f.size() != 6) continue;
+        Entry e;
+        e.file.path = f[1];
+        e.file.index = std::atoi(f[2].c_str());
+        e.file.family = f[3];
+        e.file.bold = f[4] == "1";
+        e.fileStamp = f[5];
+        entries_[f[0]] = std::move(e);
+    }
+}
+
+std::optional<FontFile> FontFileCache::find(std::string_view faceName, bool bold) {
+    if (!loaded_) load();
+    auto it = entries_.find(key(faceName, bold));
+    if (it == entries_.end()) return std::nullopt;
+    if (statStamp(it->second.file.path) != it->second.fileStamp) {
+        entries_.erase(it);
+        return std::nullopt;
+    }
+    return it->second.file;
+}
+
+void FontFileCache::store(std::string_view faceName, bool bold, const FontFile& file) {
+    if (!loaded_) load();
+    if (file.path.empty() || !clean(file.path) || !clean(file.family) || !clean(std::string(faceName))) return;
+    const std::string fileStamp = statStamp(file.path);
+    if (fileStamp == "-") return;
+    entries_[key(faceName, bold)] = Entry{file, fileStamp};
+    save();
+}
+
+void FontFileCache::save() const {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    // Written aside and renamed, so that a program starting meanwhile reads
+    // either the old cache or the new one.
+    const std::string temp = path_ + "." + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        if (!out) return;
+        out << kMagic << "\n" << "stamp\t" << stamp_ << "\n";
+        for (const auto& [k, e] : entries_)
+            out << k << '\t' << e.file.path << '\t' << e.file.index << '\t' << e.file.family << '\t'
+                << (e.file.bold ? 1 : 0) << '\t' << e.fileStamp << '\n';
+        if (!out) {
+            out.close();
+            std::remove(temp.c_str());
+            return;
+        }
+    }
+    if (std::rename(temp.c_str(), path_.c_str()) != 0) std::remove(temp.c_str());
+}
+
+}  // namespace pm::gfx
