@@ -27,6 +27,7 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/telvane_bench
+	bench/startup.sh $(BUILD)/telvane
 
 clean:
 	rm -rf $(BUILD)
