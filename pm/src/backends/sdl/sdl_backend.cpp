@@ -198,11 +198,14 @@ public:
                 // and the next pump hands it to lostDisplay.
                 pollfd p{xfd_, POLLIN, 0};
                 if (poll(&p, 1, timeout) < 0 && errno != EINTR) return std::nullopt;
+                if (p.revents & POLLNVAL) xfd_ = -1;  // not ours to watch any more: SDL's wait
                 continue;
             }
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, timeout) || timeout < 0) {
+            if (SDL_WaitEventTimeout(&e, timeout)) {
                 if (auto ev = events_.translate(e)) return ev;
+            } else if (timeout < 0) {
+                return std::nullopt;  // an error, not a time-out
             }
         }
     }
