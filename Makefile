@@ -1,10 +1,13 @@
 # make run   - build everything and start the program
 # make test  - build everything and run all tests
 # make bench - build and run the benchmarks
+# make install PREFIX=DIR - install under DIR (default /usr/local)
+# make deb   - build the Debian package into build/packages/
 BUILD ?= build
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench install deb clean
 
 all: build
 
@@ -28,6 +31,12 @@ test: build
 bench: build
 	./$(BUILD)/bench/telvane_bench
 	bench/startup.sh $(BUILD)/telvane
+
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

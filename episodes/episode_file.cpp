@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "app/data_files.h"
 #include "ids.h"
 
 #define EPISODE_DIGITS_MAX 7 /* what the path buffer has room for */
@@ -61,10 +62,11 @@ static FILE *OpenEpisodeStream(const char *path)
 
 void LoadEpisodeFile(LONG episodeNumber, HWND dialog)
 {
-    char path[22] = EPISODE_PATH_PREFIX;
+    char name[22] = EPISODE_PATH_PREFIX;
     char extension[5] = EPISODE_FILE_EXTENSION;
     char digits[20];
-    char message[60] = "File Read Error! Couldn't read file \\";
+    char path[DATA_PATH_MAX];
+    char message[37 + DATA_PATH_MAX] = "File Read Error! Couldn't read file \\";
     char line[72] = "";
     FILE *stream;
     int i;
@@ -73,8 +75,9 @@ void LoadEpisodeFile(LONG episodeNumber, HWND dialog)
     /* No episode number has more digits; never overrun the path. */
     if (strlen(digits) > EPISODE_DIGITS_MAX)
         digits[EPISODE_DIGITS_MAX] = '\0';
-    strcat(path, digits);
-    strcat(path, extension);
+    strcat(name, digits);
+    strcat(name, extension);
+    DataFilePath(name, path, sizeof path);
 
     stream = OpenEpisodeStream(path);
     if (stream == NULL) {

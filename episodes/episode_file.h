@@ -9,7 +9,7 @@
 #define EPISODE_LINE_COUNT 11 /* lines of a data file, one per value field */
 #define EPISODE_LINE_LIMIT 66 /* count of each line read: at most 65 characters */
 
-/* Where the data files live, relative to the current directory. */
+/* The data files' names inside the data directory (see app/data_files.h). */
 #define EPISODE_DIRECTORY "kvlpmdt"
 #ifdef _WIN32
 #define EPISODE_PATH_SEPARATOR "\\"
