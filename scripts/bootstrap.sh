@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fontconfig fonts-dejavu-core fonts-liberation
   xvfb xauth openbox xdotool wmctrl x11-utils x11-apps libxdamage-dev
+  dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
 )
 
 missing=()

@@ -48,13 +48,14 @@ Picture centred(const Picture& src, int size) {
 
 }  // namespace
 
-Picture desktopIcon(int size) {
-    const Picture icon = iconPicture(kProductIcon);
+Picture scaledIcon(const Picture& icon, int size) {
     if (size < icon.width / 2) throw std::out_of_range("icon size " + std::to_string(size) + " is too small");
     const int factor = size / icon.width;
     const Picture scaled = factor == 0 ? halved(icon) : enlarged(icon, factor);
     return scaled.width == size ? scaled : centred(scaled, size);
 }
+
+Picture desktopIcon(int size) { return scaledIcon(iconPicture(kProductIcon), size); }
 
 std::vector<uint8_t> pngFile(const Picture& picture) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

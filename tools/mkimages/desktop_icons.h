@@ -14,10 +14,13 @@ namespace telvane::mkimages {
 inline constexpr int kProductIcon = 255;
 inline constexpr std::array<int, 8> kDesktopIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
-// The product icon at size x size: scaled by the largest whole factor
-// (1/2, 1, 2, 4 or 8) that fits, every source pixel becoming a square
-// block (the 1/2 step averages each 2 x 2 block, weighted by alpha), and
+// A 32 x 32 icon at size x size: scaled by the largest whole factor (1/2,
+// 1, 2, 4 or 8) that fits, every source pixel becoming a square block (the
+// 1/2 step averages each 2 x 2 block, colours weighted by alpha), and
 // centred on a transparent canvas where the scaled icon is smaller.
+Picture scaledIcon(const Picture& icon, int size);
+
+// The product icon at size x size.
 Picture desktopIcon(int size);
 
 // Non-interlaced 8-bit RGBA PNG of the picture, without time stamps, so

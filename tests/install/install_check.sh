@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds the Debian package,
+# then checks both as a distribution would: every file in place, the desktop
+# entry, AppStream description and manual page valid, lintian without
+# errors, and the program unpacked from the .deb (never installed into this
+# machine) and the build's own executable, each started from an unrelated
+# current directory under Xvfb, showing episode 201 from their real data.
+#
+#   install_check.sh <build dir> <source dir>
+set -uo pipefail
+
+BUILD="$(readlink -f "$1")"
+SOURCE="$(readlink -f "$2")"
+TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
+# Lintian warnings that are expected for a package built outside Debian's
+# archive; the README says why each is kept.
+KNOWN_WARNINGS="initial-upload-closes-no-bugs"
+
+fail() { echo "install_check: $*"; exit 1; }
+
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli man Xvfb openbox wmctrl xdotool xwd; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (run scripts/bootstrap.sh)"
+done
+
+WORK="$(mktemp -d)"
+cleanup() {
+  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
+  [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
+  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
+  if [ -n "${INSTALL_CHECK_KEEP:-}" ]; then echo "install_check: kept $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+# ---- cmake --install into a temporary prefix -------------------------------
+PREFIX="$WORK/prefix"
+cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "cmake --install failed"; }
+expected=(
+  bin/telvane
+  share/applications/telvane.desktop
+  share/metainfo/example.telvane.telvane.metainfo.xml
+  share/man/man1/telvane.1
+  share/doc/telvane/copyright
+)
+for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/telvane.png"); done
+for f in "$SOURCE"/kvlpmdt/*.dat; do expected+=("share/telvane/kvlpmdt/$(basename "$f")"); done
+for f in "${expected[@]}"; do
+  [ -f "$PREFIX/$f" ] || fail "the install tree lacks $f"
+done
+[ -x "$PREFIX/bin/telvane" ] || fail "bin/telvane is not executable"
+for size in 16 22 24 32 48 64 128 256; do
+  dims="$(file -b "$PREFIX/share/icons/hicolor/${size}x${size}/apps/telvane.png")"
+  case "$dims" in
+    *"$size x $size, 8-bit/color RGBA"*) ;;
+    *) fail "icon ${size}x${size} is: $dims" ;;
+  esac
+done
+echo "install_check: the install tree holds all ${#expected[@]} files"
+
+# ---- desktop entry, AppStream description, manual page ---------------------
+out="$(desktop-file-validate "$PREFIX/share/applications/telvane.desktop" 2>&1)"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+out="$(appstreamcli validate --no-net "$PREFIX/share/metainfo/example.telvane.telvane.metainfo.xml" 2>&1)"
+rc=$?
+if [ $rc -ne 0 ] || grep -qE '^[EW]: ' <<<"$out"; then fail "appstreamcli validate: $out"; fi
+out="$(MANWIDTH=80 man --warnings -l "$PREFIX/share/man/man1/telvane.1" 2>&1 >"$WORK/man.txt")"
+[ -z "$out" ] || fail "man -l warns: $out"
+grep -q "EXIT STATUS" "$WORK/man.txt" || fail "the manual page did not render"
+echo "install_check: desktop entry, AppStream description and manual page are clean"
+
+# ---- the Debian package -----------------------------------------------------
+cpack -G DEB -B "$WORK/cpack" --config "$BUILD/CPackConfig.cmake" \
+      -D CPACK_OUTPUT_FILE_PREFIX="$WORK/deb" >"$WORK/cpack.log" 2>&1 || { cat "$WORK/cpack.log"; fail "cpack failed"; }
+DEB="$(ls "$WORK"/deb/telvane_*.deb 2>/dev/null | head -1)"
+[ -n "$DEB" ] || fail "cpack made no .deb"
+depends="$(dpkg-deb -f "$DEB" Depends)"
+for lib in libc6 libsdl2-2.0-0 libfreetype6 libfontconfig1 libstdc++6; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+echo "install_check: $(basename "$DEB") depends on: $depends"
+
+lintian --info "$DEB" >"$WORK/lintian.txt" 2>/dev/null
+grep -E '^[EW]: ' "$WORK/lintian.txt" | sed 's/^/install_check: lintian: /'
+grep -q '^E: ' "$WORK/lintian.txt" && fail "lintian reports errors"
+while read -r tag; do
+  grep -qw -- "$tag" <<<"$KNOWN_WARNINGS" || fail "lintian warning not listed in the README: $tag"
+done < <(sed -n 's/^W: [^ ]* \([a-z0-9-]*\).*/\1/p' "$WORK/lintian.txt")
+echo "install_check: lintian reports no errors"
+
+ROOT="$WORK/unpacked"
+dpkg-deb -x "$DEB" "$ROOT" || fail "dpkg-deb -x failed"
+[ -x "$ROOT/usr/bin/telvane" ] || fail "the package has no usr/bin/telvane"
+[ -f "$ROOT/usr/share/telvane/kvlpmdt/ep201.dat" ] || fail "the package has no episode data"
+
+# ---- the programs under Xvfb --------------------------------------------------
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+export DISPLAY=":$n"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XV=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+openbox >"$WORK/wm.log" 2>&1 &
+WM=$!
+sleep 0.3
+
+# Starts <program> in <directory>, asks for the next season (episode 201
+# from the start) and writes the window's pixels to <out>.
+episode201() {
+  local program="$1" directory="$2" out="$3" wid=""
+  (cd "$directory" && exec "$program") >"$WORK/app.log" 2>&1 &
+  APP=$!
+  for _ in $(seq 200); do
+    wid="$(xdotool search --name "$TITLE" 2>/dev/null | head -1)"
+    [ -n "$wid" ] && break
+    kill -0 "$APP" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$wid" ] || { cat "$WORK/app.log"; fail "$program: no window titled '$TITLE'"; }
+  sleep 0.5
+  xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+  xdotool key --window "$wid" ctrl+d
+  sleep 1
+  xwd -silent -id "$wid" -out "$out.xwd" || fail "xwd failed"
+  # The pixels only: the header names the window's place.
+  tail -c "$(( $(xdotool getwindowgeometry "$wid" | awk -F'[ x]+' '/Geometry/ {print $3 * $4}') * 4 ))" "$out.xwd" >"$out"
+  kill "$APP" 2>/dev/null
+  wait "$APP" 2>/dev/null
+  APP=""
+}
+
+mkdir -p "$WORK/elsewhere" "$WORK/own/kvlpmdt"
+episode201 "$BUILD/telvane" "$SOURCE" "$WORK/reference.px"
+episode201 "$ROOT/usr/bin/telvane" "$WORK/elsewhere" "$WORK/unpacked.px"
+episode201 "$BUILD/telvane" "$WORK/elsewhere" "$WORK/build.px"
+episode201 "$PREFIX/bin/telvane" "$WORK/elsewhere" "$WORK/prefix.px"
+# An empty data folder of one's own wins and shows the error box: the
+# comparison can tell the two apart.
+episode201 "$ROOT/usr/bin/telvane" "$WORK/own" "$WORK/own.px"
+
+cmp -s "$WORK/reference.px" "$WORK/own.px" && fail "episode 201 looks the same with an empty kvlpmdt/ of one's own"
+cmp -s "$WORK/reference.px" "$WORK/unpacked.px" || fail "the unpacked program does not show episode 201 as the build does in the source folder"
+cmp -s "$WORK/reference.px" "$WORK/build.px" || fail "build/telvane started elsewhere does not show episode 201 with its data"
+cmp -s "$WORK/reference.px" "$WORK/prefix.px" || fail "the installed program does not show episode 201 with its data"
+echo "install_check: unpacked, installed and build programs started elsewhere show episode 201 from their data"
+echo "install_check: passed"
