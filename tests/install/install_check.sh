@@ -91,19 +91,48 @@ dpkg-deb -x "$DEB" "$ROOT" || fail "dpkg-deb -x failed"
 [ -x "$ROOT/usr/bin/telvane" ] || fail "the package has no usr/bin/telvane"
 [ -f "$ROOT/usr/share/telvane/kvlpmdt/ep201.dat" ] || fail "the package has no episode data"
 
+# ---- without a display: a reason on standard error and exit status 1 ---------
+(cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$ROOT/usr/bin/telvane") >/dev/null 2>"$WORK/nodisplay.log"
+rc=$?
+[ $rc -eq 1 ] || { cat "$WORK/nodisplay.log"; fail "without a display the program ended with $rc, not 1"; }
+grep -q "^telvane: cannot create the main window: cannot open the display" "$WORK/nodisplay.log" ||
+  { cat "$WORK/nodisplay.log"; fail "without a display the program did not say why"; }
+echo "install_check: without a display the program says why and ends with exit status 1"
+
 # ---- the programs under Xvfb --------------------------------------------------
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself: other test runs may start servers too.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XV=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+[ -s "$WORK/display" ] || { cat "$WORK/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -1 "$WORK/display")"
 openbox >"$WORK/wm.log" 2>&1 &
 WM=$!
 sleep 0.3
 
+# The window's pixels, without the xwd header (it names the window's place).
+pixels() {
+  local wid="$1" out="$2" size
+  size="$(xdotool getwindowgeometry "$wid" | awk -F'[ x]+' '/Geometry/ {print $3 * $4 * 4}')"
+  xwd -silent -id "$wid" -out "$out.xwd" || fail "xwd failed"
+  tail -c "$size" "$out.xwd" >"$out"
+}
+
+# Waits until the window's pixels change from <before> and then hold still.
+settled() {
+  local wid="$1" before="$2" out="$3"
+  for _ in $(seq 50); do
+    sleep 0.2
+    pixels "$wid" "$out.new"
+    if ! cmp -s "$out.new" "$before" && [ -f "$out" ] && cmp -s "$out.new" "$out"; then return 0; fi
+    mv "$out.new" "$out"
+  done
+  fail "the window did not settle after the key"
+}
+
 # Starts <program> in <directory>, asks for the next season (episode 201
-# from the start) and writes the window's pixels to <out>.
+# from the start) once the window has the focus, and writes the window's
+# pixels to <out>.
 episode201() {
   local program="$1" directory="$2" out="$3" wid=""
   (cd "$directory" && exec "$program") >"$WORK/app.log" 2>&1 &
@@ -115,13 +144,15 @@ episode201() {
     sleep 0.05
   done
   [ -n "$wid" ] || { cat "$WORK/app.log"; fail "$program: no window titled '$TITLE'"; }
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] && break
+    xdotool windowactivate "$wid" >/dev/null 2>&1
+    sleep 0.05
+  done
   sleep 0.5
-  xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+  pixels "$wid" "$out.start"
   xdotool key --window "$wid" ctrl+d
-  sleep 1
-  xwd -silent -id "$wid" -out "$out.xwd" || fail "xwd failed"
-  # The pixels only: the header names the window's place.
-  tail -c "$(( $(xdotool getwindowgeometry "$wid" | awk -F'[ x]+' '/Geometry/ {print $3 * $4}') * 4 ))" "$out.xwd" >"$out"
+  settled "$wid" "$out.start" "$out"
   kill "$APP" 2>/dev/null
   wait "$APP" 2>/dev/null
   APP=""
