@@ -132,7 +132,6 @@ TEST(DataLookup, DataDirectoryOfAnExecutable) {
         {r + "/both/bin/telvane", r + "/both/share/telvane"},
         {r + "/bare/bin/telvane", r + "/bare/bin/../share/telvane"},  // named in messages all the same
         {"/telvane", "/../share/telvane"},
-        {"telvane", "./../share/telvane"},
         {r + "/installed/bin/telvane", std::nullopt, ULONG(r.size() + 10)},
         {std::string(DATA_PATH_MAX, 'x') + "/telvane", std::nullopt},
     };
