@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/data_files.h"
-#include "controls/dialog.h"
 #include "e2e/episodes_fixture.h"
 
 namespace fs = std::filesystem;
