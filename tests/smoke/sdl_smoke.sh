@@ -146,9 +146,18 @@ burst_shot() {
   win="$(xdotool search --name "$TITLE" | head -1)"
   for i in $(seq "$2"); do keys+=(ctrl+r Return); done
   keys+=(ctrl+r)
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1
   xdotool key --delay "$1" "${keys[@]}"
-  sleep 1
-  xwd -silent -id "$win" | md5sum | cut -d' ' -f1
+  # A loaded machine may take a while to work through the keys: the picture
+  # counts once it has stayed the same for half a second.
+  local last="" shot i
+  for i in $(seq 40); do
+    sleep 0.5
+    shot="$(xwd -silent -id "$win" | md5sum | cut -d' ' -f1)"
+    [ "$shot" = "$last" ] && break
+    last="$shot"
+  done
+  echo "$shot"
   kill "$APP"
   wait "$APP" 2>/dev/null
   APP=""
