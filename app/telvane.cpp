@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/help.h"
 #include "ids.h"
 #include "mainwnd/client.h"
 #include "tooltips/tooltip.h"
@@ -18,6 +19,7 @@ int TelvaneMain(int, char *[])
     PFNWP menuBarProc;
     ULONG createFlags;
     QMSG qmsg;
+    HWND helpInstance;
 
     anchorBlock = WinInitialize(0);
     messageQueue = WinCreateMsgQueue(anchorBlock, 0);
@@ -36,6 +38,8 @@ int TelvaneMain(int, char *[])
         return 1;
     }
 
+    helpInstance = StartHelp(anchorBlock, messageQueue, frameWindow);
+
     /* The previous procedure is in place before any message reaches the subclass. */
     menuBarProc = WinSubclassWindow(WinWindowFromID(frameWindow, FID_MENU), MenuBarSubclassProc);
     WinSetWindowULong(WinWindowFromID(frameWindow, FID_MENU), QWL_USER, (ULONG)menuBarProc);
@@ -43,6 +47,7 @@ int TelvaneMain(int, char *[])
     while (WinGetMsg(anchorBlock, &qmsg, 0, 0, 0))
         WinDispatchMsg(anchorBlock, &qmsg);
 
+    EndHelp(anchorBlock, messageQueue, helpInstance);
     WinDestroyWindow(frameWindow);
     WinDestroyMsgQueue(messageQueue);
     WinTerminate(anchorBlock);

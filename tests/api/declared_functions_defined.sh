@@ -6,22 +6,16 @@ set -eu
 header=$1
 shift
 
-# The help manager's instance functions are declared ahead of the help
-# manager itself, which is being written next to this check; remove them
-# from this list when it lands.
-not_yet='WinCreateHelpInstance WinDestroyHelpInstance WinAssociateHelpInstance WinQueryHelpInstance'
-
 declared=$(grep -oE 'APIENTRY +[A-Za-z_][A-Za-z0-9_]* *\(' "$header" | sed -E 's/APIENTRY +//; s/ *\(//' | sort -u)
 defined=$(nm -g --defined-only "$@" 2>/dev/null | awk '$2 == "T" { print $3 }' | sort -u)
 
 [ -n "$declared" ] || { echo "no declarations found in $header"; exit 1; }
 missing=0
 for f in $declared; do
-    case " $not_yet " in *" $f "*) continue ;; esac
     if ! printf '%s\n' "$defined" | grep -qx "$f"; then
         echo "declared in $(basename "$header") but defined nowhere: $f"
         missing=1
     fi
 done
-[ "$missing" -eq 0 ] && echo "$(printf '%s\n' "$declared" | wc -l) declared functions, all defined (help instances excepted)"
+[ "$missing" -eq 0 ] && echo "$(printf '%s\n' "$declared" | wc -l) declared functions, all defined"
 exit "$missing"

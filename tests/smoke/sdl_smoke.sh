@@ -15,6 +15,8 @@
 #                show the same episode as the same keys typed 60 ms apart
 #   x-gone       killing the X server under the running program ends it within
 #                a second with exit code 1 and one line on stderr
+#   help         F1 opens the help window (the picture changes); the program
+#                still ends with exit code 0 when the window manager closes it
 set -uo pipefail
 
 BIN="$(readlink -f "$1")"
@@ -196,13 +198,34 @@ case_x_gone() {
   stop_x
 }
 
+# F1 in the main window opens the help window inside the host window: the
+# picture changes, and the program still closes with exit code 0.
+case_help() {
+  start_x
+  launch
+  local win before after
+  win="$(xdotool search --name "$TITLE" | head -1)"
+  sleep 0.5
+  before="$(xwd -silent -id "$win" | md5sum | cut -d' ' -f1)"
+  xdotool windowactivate --sync "$win" key F1
+  sleep 0.5
+  kill -0 "$APP" 2>/dev/null || fail "the program ended after F1: $(cat "$WORK/err.log")"
+  after="$(xwd -silent -id "$win" | md5sum | cut -d' ' -f1)"
+  [ "$before" != "$after" ] || fail "F1 changed nothing on the screen"
+  wmctrl -c "$TITLE"
+  await_exit 50 || fail "the program did not end after the close request"
+  [ "$RC" -eq 0 ] || fail "exit code $RC: $(cat "$WORK/err.log")"
+  stop_x
+  echo "sdl_smoke: F1 showed the help window; closed with exit code 0"
+}
+
 run_case() {
   CASE_NAME="$1"
   "case_${1//-/_}"
 }
 
 if [ "$CASE" = all ]; then
-  for c in no-display window wm-close key-burst x-gone; do run_case "$c"; done
+  for c in no-display window wm-close key-burst x-gone help; do run_case "$c"; done
 else
   run_case "$CASE"
 fi

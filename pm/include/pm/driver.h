@@ -35,6 +35,8 @@ public:
 
     // Simulates a host without a display: WinInitialize's backend fails to open.
     void failDisplay();
+    // WinCreateHelpInstance returns no instance while this driver lives.
+    void failHelpInstances();
 
     void start(MainRoutine mainRoutine, std::vector<std::string> args = {});
     // Blocks until the PM thread waits for input with nothing else to do, or the program ended.
@@ -96,6 +98,7 @@ private:
     std::thread thread_;
     int exitCode_ = -1;
     bool started_ = false;
+    bool failHelpInstances_ = false;
     uint64_t inputTime_ = 10000;
     std::vector<std::string> args_;
 };

@@ -302,14 +302,32 @@ typedef struct _QMSG {
 #define WM_BUTTON3UP 0x0078
 #define WM_BUTTON3DBLCLK 0x0079
 #define WM_CHAR 0x007A
+#define WM_VSCROLL 0x0032
+#define WM_HSCROLL 0x0033
 #define WM_CONTEXTMENU 0x0424
 #define WM_USER 0x1000
 
-/* Messages of the help manager */
+/* Messages of the help manager.  The help instance handle is a window:
+ * HM_DISPLAY_HELP, HM_HELP_CONTENTS, HM_HELP_INDEX and HM_KEYS_HELP are sent
+ * to it; it sends HM_QUERY_KEYS_HELP to the associated window's client, which
+ * replies with its keys-help panel.  HM_DISPLAY_HELP: mp1 the panel number,
+ * mp2 HM_RESOURCEID; the reply is 0 or an HMERR_ code. */
 #define HM_DISPLAY_HELP 0x0222
+#define HM_HELP_CONTENTS 0x0223
+#define HM_HELP_INDEX 0x0224
+#define HM_KEYS_HELP 0x0225
 #define HM_QUERY_KEYS_HELP 0x0230
 #define HM_RESOURCEID 0
 #define HM_PANELNAME 1
+
+/* HELPINIT.ulReturnCode and HM_ replies */
+#define HMERR_NO_ERROR 0x0000
+#define HMERR_INVALID_INIT 0x0101     /* no HELPINIT, or one too short */
+#define HMERR_HELPTABLE_NOT_FOUND 0x0102
+#define HMERR_OPEN_LIB_FILE 0x0103    /* the help library was not found */
+#define HMERR_BAD_LIB_FILE 0x0104     /* the help library is damaged */
+#define HMERR_PANEL_NOT_FOUND 0x0105
+#define HMERR_NOT_SUPPORTED 0x0106
 
 /* Menu messages */
 #define MM_INSERTITEM 0x0180
@@ -604,6 +622,67 @@ typedef struct _MENUITEM {
 #define BS_NOPOINTERFOCUS 0x0800L
 #define BS_NOBORDER 0x1000L
 
+/* Scroll bars: WM_VSCROLL/WM_HSCROLL go to the owner with mp1 the id and
+ * mp2 MPFROM2SHORT(position, SB_ command). */
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+#define SBM_SETSCROLLBAR 0x01A0 /* mp1 position, mp2 MPFROM2SHORT(first, last) */
+#define SBM_SETPOS 0x01A1
+#define SBM_QUERYPOS 0x01A2
+#define SBM_QUERYRANGE 0x01A3   /* reply MRFROM2SHORT(first, last) */
+#define SBM_SETTHUMBSIZE 0x01A6 /* mp1 MPFROM2SHORT(visible, total) */
+#define SB_LINEUP 1
+#define SB_LINEDOWN 2
+#define SB_LINELEFT 1
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGEDOWN 4
+#define SB_PAGELEFT 3
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
+
+/* List boxes: WM_CONTROL goes to the owner with mp1 MPFROM2SHORT(id, LN_). */
+#define LS_NOADJUSTPOS 0x0004L
+#define LM_QUERYITEMCOUNT 0x0160
+#define LM_INSERTITEM 0x0161      /* mp1 index or LIT_END/LIT_SORTASCENDING, mp2 text */
+#define LM_SETTOPINDEX 0x0162
+#define LM_DELETEITEM 0x0163
+#define LM_SELECTITEM 0x0164      /* mp1 index (LIT_NONE: none), mp2 TRUE/FALSE */
+#define LM_QUERYSELECTION 0x0165  /* reply the selected index or LIT_NONE */
+#define LM_SETITEMTEXT 0x0166
+#define LM_QUERYITEMTEXTLENGTH 0x0167
+#define LM_QUERYITEMTEXT 0x0168   /* mp1 MPFROM2SHORT(index, cchMax), mp2 buffer */
+#define LM_SETITEMHANDLE 0x0169
+#define LM_QUERYITEMHANDLE 0x016A
+#define LM_QUERYTOPINDEX 0x016B
+#define LM_DELETEALL 0x016E
+#define LIT_END (-1)
+#define LIT_NONE (-1)
+#define LIT_FIRST (-1)
+#define LIT_SORTASCENDING (-2)
+#define LIT_ERROR (-3)
+#define LN_SELECT 1
+#define LN_SETFOCUS 2
+#define LN_KILLFOCUS 3
+#define LN_SCROLL 4
+#define LN_ENTER 5
+
+/* Entry fields: WM_CONTROL goes to the owner with mp1 MPFROM2SHORT(id, EN_). */
+#define ES_LEFT 0x0000L
+#define ES_AUTOSCROLL 0x0004L
+#define ES_MARGIN 0x0008L
+#define ES_READONLY 0x0040L
+#define EM_QUERYCHANGED 0x0140
+#define EM_QUERYSEL 0x0141        /* reply MRFROM2SHORT(anchor, cursor) */
+#define EM_SETSEL 0x0142          /* mp1 MPFROM2SHORT(anchor, cursor) */
+#define EM_SETTEXTLIMIT 0x0143    /* mp1 the most characters; 32 until set */
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
+#define EN_OVERFLOW 0x0010
+
 #define BM_CLICK 0x0120
 #define BM_SETDEFAULT 0x0125
 
@@ -809,6 +888,16 @@ ULONG APIENTRY WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PS
 ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption,
                              ULONG idWindow, ULONG flStyle);
 BOOL APIENTRY WinAlarm(HWND hwndDesktop, ULONG rgfType);
+
+/* Clipboard (CF_TEXT only: the data is a pointer to NUL-terminated text,
+ * which WinSetClipbrdData copies) */
+#define CF_TEXT 1
+#define CFI_POINTER 0x0400
+BOOL APIENTRY WinOpenClipbrd(HAB hab);
+BOOL APIENTRY WinEmptyClipbrd(HAB hab);
+BOOL APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo);
+ULONG APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
+BOOL APIENTRY WinCloseClipbrd(HAB hab);
 
 /* Help manager */
 HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);

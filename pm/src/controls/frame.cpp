@@ -398,8 +398,9 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, msg, mp1, mp2);
             return 0;
         case WM_HELP:
+            // The client may answer help itself; a frame without one asks the help manager.
             if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, msg, mp1, mp2);
-            return 0;
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
         case WM_SYSCOMMAND:
             doSysCommand(hwnd, SHORT1FROMMP(mp1));
             return 0;

@@ -5,6 +5,7 @@
 
 #include "controls/menu.h"
 #include "core/desktop.h"
+#include "core/help_request.h"
 #include "core/paint.h"
 
 namespace pm {
@@ -502,6 +503,12 @@ MRESULT menuModeChar(HWND root, MPARAM mp1, MPARAM mp2) {
                 menuEndMode();
             break;
         case VK_F10: menuEndMode(); break;
+        case VK_F1: {
+            // Help on the highlighted item of the deepest open menu.
+            const USHORT item = m->selected >= 0 ? m->items[m->selected].id : 0;
+            raiseHelpRequest(HLPM_MENU, WinQueryWindowUShort(deepest, QWS_ID), item);
+            break;
+        }
         case VK_LEFT: sidewaysKey(t, -1); break;
         case VK_RIGHT: sidewaysKey(t, 1); break;
         case VK_UP: upDownKey(t, -1); break;

@@ -5,6 +5,7 @@
 #include "controls/dialog.h"
 #include "controls/text_layout.h"
 #include "core/desktop.h"
+#include "core/help_request.h"
 #include "core/trace.h"
 #include "gfx/font.h"
 
@@ -21,6 +22,10 @@ MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinDismissDlg(hwnd, id);
             return 0;
         }
+        case WM_HELP:
+            // A message box asks for the help of its own identifier.
+            raiseHelpRequest(HLPM_WINDOW, WinQueryWindowUShort(hwnd, QWS_ID), 1);
+            return 0;
         case WM_TRACKFRAME:
             if (!(WinQueryWindowULong(hwnd, QWL_USER) & MB_MOVEABLE)) return MRFROMSHORT(FALSE);
             break;

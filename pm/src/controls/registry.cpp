@@ -18,6 +18,9 @@ void registerPredefinedClasses(Desktop& d) {
     reg(WC_MENU, MenuWndProc, 0);
     reg(WC_STATIC, StaticWndProc, 0);
     reg(WC_BUTTON, ButtonWndProc, 0);
+    reg(WC_SCROLLBAR, ScrollBarWndProc, 0);
+    reg(WC_LISTBOX, ListBoxWndProc, 0);
+    reg(WC_ENTRYFIELD, EntryFieldWndProc, 0);
 }
 
 }  // namespace pm

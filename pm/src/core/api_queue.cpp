@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/desktop.h"
+#include "core/help_request.h"
 #include "core/trace.h"
 
 using namespace pm;
@@ -97,6 +98,9 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
         }
         case WM_ERASEBACKGROUND:
             return MRFROMSHORT(FALSE);
+        case WM_HELP:
+            raiseWindowHelpRequest();
+            return 0;
         case WM_SETWINDOWPARAMS:
             WinInvalidateRect(hwnd, nullptr, FALSE);
             return MRFROMSHORT(TRUE);

@@ -43,6 +43,8 @@ public:
     virtual std::optional<InputEvent> pollEvent() = 0;
     virtual uint64_t nowMs() = 0;
     virtual void alarm(unsigned long type) = 0;
+    // Text copied to the clipboard (code page 437), for a host that has one.
+    virtual void setClipboardText(const std::string&) {}
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;

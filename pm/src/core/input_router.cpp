@@ -121,7 +121,8 @@ void InputRouter::key(const InputEvent& ev) {
     if (ev.repeat) fs |= KC_PREVDOWN;
     MPARAM mp1 = MPFROMSH2CH(fs, 1, ev.scancode);
     MPARAM mp2 = MPFROM2SHORT(ev.ch, ev.vk);
-    if (ev.keyDown && !grab && (accelerator(target, mp1, mp2) || contextMenuKey(target, ev, fs))) return;
+    if (ev.keyDown && !grab && (accelerator(target, mp1, mp2) || helpKey(ev, fs) || contextMenuKey(target, ev, fs)))
+        return;
     d_.post(target->hwnd, WM_CHAR, mp1, mp2);
 }
 
@@ -143,6 +144,14 @@ bool InputRouter::accelerator(Window* target, MPARAM mp1, MPARAM mp2) {
     auto cmd = translateChar(*t, mp1, mp2);
     if (!cmd) return false;
     if (enabledChain(active)) d_.post(active->hwnd, cmd->msg, cmd->mp1, cmd->mp2);
+    return true;
+}
+
+// F1 asks for help on what is active; the active window passes it on.
+bool InputRouter::helpKey(const InputEvent& ev, USHORT fs) {
+    if (ev.vk != VK_F1 || (fs & (KC_SHIFT | KC_CTRL | KC_ALT))) return false;
+    if (Window* active = d_.window(d_.active()))
+        d_.post(active->hwnd, WM_HELP, 0, MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     return true;
 }
 

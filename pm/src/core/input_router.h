@@ -40,6 +40,7 @@ private:
     void buttonUp(const InputEvent& ev);
     void key(const InputEvent& ev);
     bool accelerator(Window* target, MPARAM mp1, MPARAM mp2);
+    bool helpKey(const InputEvent& ev, USHORT fs);
     bool contextMenuKey(Window* target, const InputEvent& ev, USHORT fs);
     void closeRequest();
     void resize(const InputEvent& ev);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "backends/headless/headless_backend.h"
+#include "help/instance.h"
 #include "core/desktop.h"
 #include "controls/dialog.h"
 #include "controls/text_layout.h"
@@ -32,9 +33,15 @@ Driver::~Driver() {
     }
     if (Trace::active() == trace_.get()) Trace::install(nullptr);
     setBackendFactory(nullptr);
+    if (failHelpInstances_) help::failHelpInstancesForTesting(false);
 }
 
 void Driver::failDisplay() { ch_->failOpen = true; }
+
+void Driver::failHelpInstances() {
+    help::failHelpInstancesForTesting(true);
+    failHelpInstances_ = true;
+}
 
 void Driver::start(MainRoutine mainRoutine, std::vector<std::string> args) {
     auto ch = ch_;

@@ -219,6 +219,10 @@ public:
 
     uint64_t nowMs() override { return SDL_GetTicks64(); }
 
+    void setClipboardText(const std::string& cp437) override {
+        SDL_SetClipboardText(gfx::cp437ToUtf8(cp437).c_str());
+    }
+
     void alarm(unsigned long type) override {
         // A short square-wave beep; hosts without audio stay silent.
         if (audioFailed_) return;

@@ -1,0 +1,65 @@
+// A help library in memory: its panels in contents order, the index, and
+// the reader and writer of the binary form (library_format.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace pm::help {
+
+struct TextRun {
+    std::string text;       // code page 437
+    uint8_t highlight = 0;  // 0 plain, 1-9
+    uint16_t link = 0;      // target panel res, 0 for none
+};
+
+struct Block {
+    enum class Kind : uint8_t { Paragraph, ListItem };
+    Kind kind = Kind::Paragraph;
+    uint8_t depth = 0;  // list nesting
+    std::vector<TextRun> runs;
+};
+
+struct Panel {
+    uint16_t res = 0;
+    uint8_t level = 1;
+    std::string heading;
+    std::vector<Block> blocks;
+
+    // The panel's words as plain text: heading, then one line per block.
+    std::string plainText() const;
+};
+
+struct IndexEntry {
+    std::string term;
+    uint16_t res = 0;
+};
+
+struct Library {
+    std::string title;
+    std::vector<Panel> panels;   // contents order
+    std::vector<IndexEntry> index;
+
+    const Panel* find(uint16_t res) const;
+    // Panels whose text holds `word` (case-insensitive), in contents order.
+    std::vector<uint16_t> search(std::string_view word) const;
+};
+
+// The binary form; decode refuses anything that is not exactly a library
+// (the reason goes to `error`).
+std::vector<uint8_t> encodeLibrary(const Library& lib);
+std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string& error);
+std::optional<Library> loadLibraryFile(const std::filesystem::path& path, std::string& error);
+
+// Where a library named `name` is found: the current directory, beside the
+// executable, then the installed data directory <exe dir>/../share/telvane.
+std::optional<std::filesystem::path> locateLibrary(const std::string& name);
+
+// Case-insensitive search of `word` in code page 437 text; positions of the hits.
+std::vector<size_t> findWord(std::string_view text, std::string_view word);
+
+}  // namespace pm::help
