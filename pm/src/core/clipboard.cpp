@@ -3,53 +3,68 @@
 #include <string>
 
 #include "core/desktop.h"
+#include "core/run_state.h"
 #include "core/trace.h"
 
 using namespace pm;
 
 namespace {
-bool g_open = false;
-bool g_hasText = false;
-std::string g_text;
+
+// The clipboard of one run.
+struct Clipboard : RunState {
+    bool open = false;
+    bool hasText = false;
+    std::string text;
+};
+
+Clipboard* clipboard() {
+    Desktop* d = Desktop::current();
+    return d ? &d->runStates().get<Clipboard>() : nullptr;
+}
+
 }  // namespace
 
 extern "C" {
 
 BOOL APIENTRY WinOpenClipbrd(HAB hab) {
     traceCall("WinOpenClipbrd", 0, hab);
-    if (!Desktop::current() || g_open) return FALSE;
-    g_open = true;
+    Clipboard* c = clipboard();
+    if (!c || c->open) return FALSE;
+    c->open = true;
     return TRUE;
 }
 
 BOOL APIENTRY WinEmptyClipbrd(HAB hab) {
     traceCall("WinEmptyClipbrd", 0, hab);
-    if (!g_open) return FALSE;
-    g_text.clear();
-    g_hasText = false;
+    Clipboard* c = clipboard();
+    if (!c || !c->open) return FALSE;
+    c->text.clear();
+    c->hasText = false;
     return TRUE;
 }
 
 BOOL APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo) {
     traceCall("WinSetClipbrdData", 0, hab, fmt, rgfFmtInfo);
-    Desktop* d = Desktop::current();
-    if (!d || !g_open || fmt != CF_TEXT || !ulData) return FALSE;
-    g_text = reinterpret_cast<const char*>(ulData);
-    g_hasText = true;
-    d->backend().setClipboardText(g_text);
+    Clipboard* c = clipboard();
+    if (!c || !c->open || fmt != CF_TEXT || !ulData) return FALSE;
+    c->text = reinterpret_cast<const char*>(ulData);
+    c->hasText = true;
+    Desktop::current()->backend().setClipboardText(c->text);
     return TRUE;
 }
 
 ULONG APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt) {
     traceCall("WinQueryClipbrdData", 0, hab, fmt);
-    if (!g_open || fmt != CF_TEXT || !g_hasText) return 0;
-    return reinterpret_cast<ULONG>(g_text.c_str());
+    Clipboard* c = clipboard();
+    if (!c || !c->open || fmt != CF_TEXT || !c->hasText) return 0;
+    return reinterpret_cast<ULONG>(c->text.c_str());
 }
 
 BOOL APIENTRY WinCloseClipbrd(HAB hab) {
     traceCall("WinCloseClipbrd", 0, hab);
-    if (!g_open) return FALSE;
-    g_open = false;
+    Clipboard* c = clipboard();
+    if (!c || !c->open) return FALSE;
+    c->open = false;
     return TRUE;
 }
 

@@ -1,14 +1,20 @@
 #include "core/help_request.h"
 
 #include "core/desktop.h"
+#include "core/run_state.h"
 
 namespace pm {
 
 namespace {
-HelpProcessor g_processor = nullptr;
-}
+// The help manager of one run, once it made a help instance.
+struct HelpManagerHook : RunState {
+    HelpProcessor processor = nullptr;
+};
+}  // namespace
 
-void setHelpProcessor(HelpProcessor processor) { g_processor = processor; }
+void setHelpProcessor(HelpProcessor processor) {
+    if (Desktop* d = Desktop::current()) d->runStates().get<HelpManagerHook>().processor = processor;
+}
 
 void raiseHelpRequest(SHORT mode, USHORT topic, USHORT subtopic) {
     Desktop* d = Desktop::current();
@@ -17,7 +23,7 @@ void raiseHelpRequest(SHORT mode, USHORT topic, USHORT subtopic) {
     const POINTL at = d->input().pointer();
     RECTL where{at.x, at.y, at.x + 1, at.y + 1};
     if (WinCallHelpHook(1, mode, topic, subtopic, &where)) return;
-    if (g_processor) g_processor(mode, topic, subtopic);
+    if (HelpProcessor p = d->runStates().get<HelpManagerHook>().processor) p(mode, topic, subtopic);
 }
 
 void raiseWindowHelpRequest() {

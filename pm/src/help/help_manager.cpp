@@ -7,6 +7,7 @@
 #include "controls/control_data.h"
 #include "core/desktop.h"
 #include "core/help_request.h"
+#include "core/run_state.h"
 #include "core/trace.h"
 #include "help/instance.h"
 
@@ -14,12 +15,13 @@ namespace pm::help {
 
 namespace {
 
-// Application window -> help instance.  Entries of destroyed instances are
-// ignored and dropped when met.
-std::map<HWND, HWND>& associations() {
-    static std::map<HWND, HWND> m;
-    return m;
-}
+// Application window -> help instance, for one run.  Entries of destroyed
+// instances are ignored and dropped when met.
+struct Associations : RunState {
+    std::map<HWND, HWND> byWindow;
+};
+
+std::map<HWND, HWND>& associations() { return Desktop::current()->runStates().get<Associations>().byWindow; }
 
 bool isInstance(HWND h) {
     Desktop* d = Desktop::current();
@@ -106,6 +108,7 @@ bool testFailInstances = false;
 HelpInstanceData* instanceData(HWND instance) { return controlData<HelpInstanceData>(instance); }
 
 HWND associatedWindow(HWND instance) {
+    if (!Desktop::current()) return 0;
     for (const auto& [app, inst] : associations())
         if (inst == instance && WinIsWindow(1, app)) return app;
     return 0;
@@ -171,7 +174,7 @@ HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
 
 BOOL APIENTRY WinDestroyHelpInstance(HWND hwndHelpInstance) {
     traceCall("WinDestroyHelpInstance", hwndHelpInstance);
-    if (!isInstance(hwndHelpInstance)) return FALSE;
+    if (!isInstance(hwndHelpInstance)) return FALSE;  // also when there is no desktop
     auto& m = associations();
     for (auto it = m.begin(); it != m.end();) it = it->second == hwndHelpInstance ? m.erase(it) : std::next(it);
     return WinDestroyWindow(hwndHelpInstance);
@@ -179,7 +182,7 @@ BOOL APIENTRY WinDestroyHelpInstance(HWND hwndHelpInstance) {
 
 BOOL APIENTRY WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     traceCall("WinAssociateHelpInstance", hwndApp, hwndHelpInstance);
-    if (!lookup(hwndApp)) return FALSE;
+    if (!Desktop::current() || !lookup(hwndApp)) return FALSE;
     if (!hwndHelpInstance) {
         associations().erase(hwndApp);
         return TRUE;
