@@ -40,6 +40,7 @@ expected=(
   share/metainfo/example.telvane.telvane.metainfo.xml
   share/man/man1/telvane.1
   share/doc/telvane/copyright
+  share/telvane/KVL_VO11.HLP
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/telvane.png"); done
 for f in "$SOURCE"/kvlpmdt/*.dat; do expected+=("share/telvane/kvlpmdt/$(basename "$f")"); done
@@ -90,6 +91,7 @@ ROOT="$WORK/unpacked"
 dpkg-deb -x "$DEB" "$ROOT" || fail "dpkg-deb -x failed"
 [ -x "$ROOT/usr/bin/telvane" ] || fail "the package has no usr/bin/telvane"
 [ -f "$ROOT/usr/share/telvane/kvlpmdt/ep201.dat" ] || fail "the package has no episode data"
+cmp -s "$ROOT/usr/share/telvane/KVL_VO11.HLP" "$BUILD/KVL_VO11.HLP" || fail "the package has not the built help library"
 
 # ---- without a display: a reason on standard error and exit status 1 ---------
 (cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$ROOT/usr/bin/telvane") >/dev/null 2>"$WORK/nodisplay.log"
@@ -130,11 +132,10 @@ settled() {
   fail "the window did not settle after the key"
 }
 
-# Starts <program> in <directory>, asks for the next season (episode 201
-# from the start) once the window has the focus, and writes the window's
-# pixels to <out>.
-episode201() {
-  local program="$1" directory="$2" out="$3" wid=""
+# Starts <program> in <directory>, presses <key> once the window has the
+# focus, and writes the window's pixels, once they settled, to <out>.
+afterKey() {
+  local program="$1" directory="$2" out="$3" key="$4" wid=""
   (cd "$directory" && exec "$program") >"$WORK/app.log" 2>&1 &
   APP=$!
   for _ in $(seq 200); do
@@ -151,12 +152,15 @@ episode201() {
   done
   sleep 0.5
   pixels "$wid" "$out.start"
-  xdotool key --window "$wid" ctrl+d
+  xdotool key --window "$wid" "$key"
   settled "$wid" "$out.start" "$out"
   kill "$APP" 2>/dev/null
   wait "$APP" 2>/dev/null
   APP=""
 }
+
+# The next season from the start is episode 201.
+episode201() { afterKey "$1" "$2" "$3" ctrl+d; }
 
 mkdir -p "$WORK/elsewhere" "$WORK/own/kvlpmdt"
 episode201 "$BUILD/telvane" "$SOURCE" "$WORK/reference.px"
@@ -172,4 +176,11 @@ cmp -s "$WORK/reference.px" "$WORK/unpacked.px" || fail "the unpacked program do
 cmp -s "$WORK/reference.px" "$WORK/build.px" || fail "build/telvane started elsewhere does not show episode 201 with its data"
 cmp -s "$WORK/reference.px" "$WORK/prefix.px" || fail "the installed program does not show episode 201 with its data"
 echo "install_check: unpacked, installed and build programs started elsewhere show episode 201 from their data"
+
+# F1 opens the same help page whether the library lies beside the program
+# (the build) or in the moved install tree's share/telvane.
+afterKey "$BUILD/telvane" "$SOURCE" "$WORK/help-reference.px" F1
+afterKey "$ROOT/usr/bin/telvane" "$WORK/elsewhere" "$WORK/help-unpacked.px" F1
+cmp -s "$WORK/help-reference.px" "$WORK/help-unpacked.px" || fail "the unpacked program does not show the help page as the build does"
+echo "install_check: the unpacked program finds its help library and shows the same help page"
 echo "install_check: passed"
