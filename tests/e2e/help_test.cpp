@@ -237,7 +237,8 @@ TEST(Help, F1InTheEpisodeDialogAndInTheErrorBox) {
         EXPECT_EQ(shownPanel(p.driver), ULONG{PANEL_EXTENDED_HELP});
     }
     {
-        eptest::InDirectory in(fs::temp_directory_path());  // no kvlpmdt here
+        eptest::DataDir empty;  // an empty kvlpmdt/ of one's own: the file is missing
+        eptest::InDirectory in(empty.root());
         Program p;
         p.driver.chr('r', KC_CTRL);
         ASSERT_NE(p.driver.findWindow("Error!"), 0u);
