@@ -68,18 +68,18 @@ MRESULT EXPENTRY HelpInstanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     switch (msg) {
         case HM_DISPLAY_HELP:
             if (SHORT1FROMMP(mp2) != HM_RESOURCEID) return MRFROMLONG(HMERR_NOT_SUPPORTED);
-            if (!data || !data->library) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
+            if (!data || !libraryOf(*data)) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
             return MRFROMLONG(viewerShowPanel(hwnd, SHORT1FROMMP(mp1)));
         case HM_HELP_CONTENTS:
-            if (!data || !data->library) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
+            if (!data || !libraryOf(*data)) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
             viewerShowContents(hwnd);
             return 0;
         case HM_HELP_INDEX:
-            if (!data || !data->library) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
+            if (!data || !libraryOf(*data)) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
             viewerShowIndex(hwnd);
             return 0;
         case HM_KEYS_HELP:
-            if (!data || !data->library) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
+            if (!data || !libraryOf(*data)) return MRFROMLONG(HMERR_OPEN_LIB_FILE);
             viewerShowKeysHelp(hwnd);
             return 0;
         case WM_DESTROY:
@@ -106,6 +106,17 @@ bool testFailInstances = false;
 }  // namespace
 
 HelpInstanceData* instanceData(HWND instance) { return controlData<HelpInstanceData>(instance); }
+
+std::shared_ptr<const Library> libraryOf(HelpInstanceData& data) {
+    if (!data.library && !data.libraryPath.empty()) {
+        std::string error;
+        if (auto lib = loadLibraryFile(data.libraryPath, error))
+            data.library = std::make_shared<const Library>(std::move(*lib));
+        else
+            data.libraryPath.clear();  // gone or damaged since: no second try
+    }
+    return data.library;
+}
 
 HWND associatedWindow(HWND instance) {
     if (!Desktop::current()) return 0;
@@ -156,8 +167,8 @@ HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
         const std::string name = phinit->pszHelpLibraryName ? phinit->pszHelpLibraryName : "";
         std::string error;
         if (auto path = locateLibrary(name)) {
-            if (auto lib = loadLibraryFile(*path, error))
-                data->library = std::make_shared<const Library>(std::move(*lib));
+            if (loadLibraryFile(*path, error))
+                data->libraryPath = *path;
             else
                 rc = HMERR_BAD_LIB_FILE;
         } else {

@@ -2,6 +2,7 @@
 // holds, shared by the help manager and the help window.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,18 @@ constexpr uintptr_t kHelpWindowClass = 0xffff0031UL;
 struct HelpInstanceData : ControlData {
     std::string windowTitle;
     std::vector<HelpTableEntry> table;
-    std::shared_ptr<const Library> library;  // null when it could not be read
+    // The library was found and read whole at creation; it is read again
+    // when help is first shown, so that a program nobody asks for help
+    // keeps no panels in memory.
+    std::filesystem::path libraryPath;
+    std::shared_ptr<const Library> library;  // loaded on first use
     HWND viewer = 0;                         // the help window's frame, 0 while closed
     bool showPanelId = false;                // headings start with the panel number
 };
 
 HelpInstanceData* instanceData(HWND instance);
+// The instance's library, read on first use; null when it cannot be read.
+std::shared_ptr<const Library> libraryOf(HelpInstanceData& data);
 // The application window the instance was associated with first, 0 if none.
 HWND associatedWindow(HWND instance);
 

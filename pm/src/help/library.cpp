@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "help/library_format.h"
 #include "res/byte_reader.h"
@@ -259,13 +262,20 @@ std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string
 }
 
 std::optional<Library> loadLibraryFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // C stdio rather than iostreams: the program's start-up reads this file,
+    // and stdio is what it has in memory already.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         error = "cannot open " + path.string();
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
         error = "cannot read " + path.string();
         return std::nullopt;
     }
@@ -273,19 +283,29 @@ std::optional<Library> loadLibraryFile(const std::filesystem::path& path, std::s
 }
 
 std::optional<std::filesystem::path> locateLibrary(const std::string& name) {
-    namespace fs = std::filesystem;
     if (name.empty()) return std::nullopt;
-    std::error_code ec;
-    std::vector<fs::path> dirs{fs::current_path(ec)};
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path()) {
-        dirs.push_back(exe.parent_path());
-        dirs.push_back(exe.parent_path().parent_path() / "share" / "telvane");
+    // POSIX calls rather than std::filesystem, for the same reason as above.
+    auto regularFile = [](const std::string& p) {
+        struct stat st;
+        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    std::vector<std::string> dirs;
+    char buf[4096];
+    if (::getcwd(buf, sizeof buf)) dirs.emplace_back(buf);
+    const ssize_t len = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (len > 0) {
+        const std::string exe(buf, static_cast<size_t>(len));
+        const size_t slash = exe.rfind('/');
+        if (slash != std::string::npos) {
+            const std::string exeDir = slash == 0 ? "/" : exe.substr(0, slash);
+            dirs.push_back(exeDir);
+            dirs.push_back(exeDir + "/../share/telvane");
+        }
     }
-    for (const fs::path& dir : dirs) {
-        if (dir.empty()) continue;
-        const fs::path candidate = dir / name;
-        if (fs::is_regular_file(candidate, ec)) return candidate;
+    if (!name.empty() && name[0] == '/') return regularFile(name) ? std::optional<std::filesystem::path>(name) : std::nullopt;
+    for (const std::string& dir : dirs) {
+        const std::string candidate = dir + "/" + name;
+        if (regularFile(candidate)) return std::filesystem::path(candidate);
     }
     return std::nullopt;
 }

@@ -410,7 +410,7 @@ HWND openViewer(HWND instance) {
     if (HWND app = associatedWindow(instance)) WinSetOwner(frame, app);
     ViewerData* v = viewerData(client);
     v->instance = instance;
-    v->library = inst->library;
+    v->library = libraryOf(*inst);
     buildActionBar(frame);
     // To the right of the desktop's middle, most of its height.
     const LONG W = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), H = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
@@ -524,8 +524,9 @@ MRESULT EXPENTRY HelpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 ULONG viewerShowPanel(HWND instance, uint16_t res) {
     HelpInstanceData* inst = instanceData(instance);
-    if (!inst || !inst->library) return HMERR_OPEN_LIB_FILE;
-    if (!inst->library->find(res)) return HMERR_PANEL_NOT_FOUND;
+    const auto library = inst ? libraryOf(*inst) : nullptr;
+    if (!library) return HMERR_OPEN_LIB_FILE;
+    if (!library->find(res)) return HMERR_PANEL_NOT_FOUND;
     HWND client = openViewer(instance);
     ViewerData* v = viewerData(client);
     if (!v) return HMERR_INVALID_INIT;
