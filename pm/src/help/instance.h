@@ -2,7 +2,6 @@
 // holds, shared by the help manager and the help window.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ struct HelpInstanceData : ControlData {
     // The library was found and read whole at creation; it is read again
     // when help is first shown, so that a program nobody asks for help
     // keeps no panels in memory.
-    std::filesystem::path libraryPath;
+    std::string libraryPath;
     std::shared_ptr<const Library> library;  // loaded on first use
     HWND viewer = 0;                         // the help window's frame, 0 while closed
     bool showPanelId = false;                // headings start with the panel number

@@ -261,12 +261,12 @@ std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string
     return lib;
 }
 
-std::optional<Library> loadLibraryFile(const std::filesystem::path& path, std::string& error) {
+std::optional<Library> loadLibraryFile(const std::string& path, std::string& error) {
     // C stdio rather than iostreams: the program's start-up reads this file,
     // and stdio is what it has in memory already.
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot open " + path.string();
+        error = "cannot open " + path;
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;
@@ -276,15 +276,14 @@ std::optional<Library> loadLibraryFile(const std::filesystem::path& path, std::s
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
-        error = "cannot read " + path.string();
+        error = "cannot read " + path;
         return std::nullopt;
     }
     return decodeLibrary(bytes, error);
 }
 
-std::optional<std::filesystem::path> locateLibrary(const std::string& name) {
+std::optional<std::string> locateLibrary(const std::string& name) {
     if (name.empty()) return std::nullopt;
-    // POSIX calls rather than std::filesystem, for the same reason as above.
     auto regularFile = [](const std::string& p) {
         struct stat st;
         return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -302,10 +301,10 @@ std::optional<std::filesystem::path> locateLibrary(const std::string& name) {
             dirs.push_back(exeDir + "/../share/telvane");
         }
     }
-    if (!name.empty() && name[0] == '/') return regularFile(name) ? std::optional<std::filesystem::path>(name) : std::nullopt;
+    if (name[0] == '/') return regularFile(name) ? std::optional<std::string>(name) : std::nullopt;
     for (const std::string& dir : dirs) {
         const std::string candidate = dir + "/" + name;
-        if (regularFile(candidate)) return std::filesystem::path(candidate);
+        if (regularFile(candidate)) return candidate;
     }
     return std::nullopt;
 }

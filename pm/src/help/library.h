@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,11 +52,13 @@ struct Library {
 // (the reason goes to `error`).
 std::vector<uint8_t> encodeLibrary(const Library& lib);
 std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string& error);
-std::optional<Library> loadLibraryFile(const std::filesystem::path& path, std::string& error);
+std::optional<Library> loadLibraryFile(const std::string& path, std::string& error);
 
 // Where a library named `name` is found: the current directory, beside the
 // executable, then the installed data directory <exe dir>/../share/telvane.
-std::optional<std::filesystem::path> locateLibrary(const std::string& name);
+// Plain strings and POSIX calls: this runs at every program start, which
+// has no other use for std::filesystem.
+std::optional<std::string> locateLibrary(const std::string& name);
 
 // Case-insensitive search of `word` in code page 437 text; positions of the hits.
 std::vector<size_t> findWord(std::string_view text, std::string_view word);
