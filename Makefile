@@ -30,6 +30,7 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/telvane_bench
+	./$(BUILD)/bench/help_layer_bench
 	bench/startup.sh $(BUILD)/telvane
 
 install: build
