@@ -77,5 +77,20 @@ TEST(GfxFontFileCache, AnUnreadableOrForeignFileIsIgnored) {
     EXPECT_FALSE(none.find("Helv", false));
 }
 
+TEST(GfxFontFileCache, EverNewFaceNamesDoNotGrowTheFileWithoutBound) {
+    TempDir dir;
+    const fs::path font = dir.path / "Face.ttf";
+    writeFile(font, "not really a font");
+    const fs::path cachePath = dir.path / "font-files";
+    {
+        FontFileCache cache(cachePath.string());
+        cache.store("Helv", false, FontFile{font.string(), 0, "Liberation Sans", false});
+        for (int i = 0; i < 5000; ++i)
+            cache.store("Face" + std::to_string(i), false, FontFile{font.string(), 0, "Liberation Sans", false});
+    }
+    EXPECT_LT(fs::file_size(cachePath), 16u * 1024u) << "the cache file grew with every name asked for";
+    EXPECT_TRUE(FontFileCache(cachePath.string()).find("Helv", false)) << "the first faces stay cached";
+}
+
 }  // namespace
 }  // namespace pm::gfx

@@ -16,6 +16,10 @@ namespace pm::gfx {
 namespace {
 
 constexpr std::string_view kMagic = "telvane font files 1";
+// A program asks for a handful of faces; a bound keeps a caller that asks for
+// ever new names (presentation parameters from outside) from growing the
+// file, and every start that reads it, without end.
+constexpr size_t kMaxEntries = 64;
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
@@ -93,6 +97,7 @@ void FontFileCache::load() {
         e.file.family = f[3];
         e.file.bold = f[4] == "1";
         e.fileStamp = f[5];
+        if (entries_.size() >= kMaxEntries) break;
         entries_[f[0]] = std::move(e);
     }
 }
@@ -113,7 +118,14 @@ void FontFileCache::store(std::string_view faceName, bool bold, const FontFile& 
     if (file.path.empty() || !clean(file.path) || !clean(file.family) || !clean(std::string(faceName))) return;
     const std::string fileStamp = statStamp(file.path);
     if (fileStamp == "-") return;
-    entries_[key(faceName, bold)] = Entry{file, fileStamp};
+    const std::string k = key(faceName, bold);
+    auto it = entries_.find(k);
+    if (it != entries_.end() && it->second.fileStamp == fileStamp && it->second.file.path == file.path &&
+        it->second.file.index == file.index && it->second.file.family == file.family &&
+        it->second.file.bold == file.bold)
+        return;
+    if (it == entries_.end() && entries_.size() >= kMaxEntries) return;
+    entries_[k] = Entry{file, fileStamp};
     save();
 }
 
