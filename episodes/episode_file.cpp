@@ -1,8 +1,10 @@
 /* LoadEpisodeFile: reads an episode's data file into the episode dialog. */
 #include "episodes/episode_file.h"
 
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/data_files.h"
 #include "ids.h"
@@ -45,18 +47,27 @@ char *ReadEpisodeLine(char *buffer, int count, FILE *stream)
     return buffer;
 }
 
-/* fopen succeeds on a directory here; reading it would then look like an
-   empty file, so a directory counts as a file that cannot be opened. */
+/* Only a regular file (after symlinks) is read.  The open does not block,
+   so a FIFO or a device in place of a data file cannot stall the PM
+   thread; a directory, which fopen would accept and read as empty, is
+   refused the same way. */
 static FILE *OpenEpisodeStream(const char *path)
 {
     FILE *stream;
     struct stat info;
+    int fd;
 
-    stream = fopen(path, "rb");
-    if (stream != NULL && fstat(fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
-        fclose(stream);
-        stream = NULL;
+    fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return NULL;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return NULL;
     }
+    stream = fdopen(fd, "rb");
+    if (stream == NULL)
+        close(fd);
     return stream;
 }
 

@@ -5,7 +5,16 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <utility>
+
 #include "e2e/episodes_fixture.h"
+#include "e2e/watchdog.h"
 #include "episodes/episode_file.h"
 
 using eptest::DataDir;
@@ -16,7 +25,44 @@ using eptest::templateText;
 
 namespace {
 
-constexpr USHORT kCommand201 = 1027;  // "Season ~2", first row: episode number 201
+constexpr USHORT kCommand201 = 1027;
+
+// What stands where an episode file is looked for.
+enum class Stand { Nothing, Directory, Fifo, Socket, Stdin, Zero, Urandom };
+
+// A listening Unix socket bound at a path; closed again with the object.
+class SocketFile {
+public:
+    SocketFile() = default;
+    explicit SocketFile(const std::filesystem::path& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        EXPECT_EQ(bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << path;
+        EXPECT_EQ(listen(fd_, 1), 0);
+    }
+    SocketFile(SocketFile&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    SocketFile& operator=(SocketFile&&) = delete;
+    ~SocketFile() {
+        if (fd_ >= 0) close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+SocketFile placeStandIn(const std::filesystem::path& file, Stand stand) {
+    switch (stand) {
+    case Stand::Nothing: break;
+    case Stand::Directory: std::filesystem::create_directory(file); break;
+    case Stand::Fifo: EXPECT_EQ(mkfifo(file.c_str(), 0600), 0); break;
+    case Stand::Socket: return SocketFile(file);
+    case Stand::Stdin: std::filesystem::create_symlink("/dev/stdin", file); break;
+    case Stand::Zero: std::filesystem::create_symlink("/dev/zero", file); break;
+    case Stand::Urandom: std::filesystem::create_symlink("/dev/urandom", file); break;
+    }
+    return SocketFile();
+}  // "Season ~2", first row: episode number 201
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
@@ -128,25 +174,33 @@ TEST(EpisodeReader, ReadsTheFileAfreshEachTime) {
     p.driver.key(VK_ENTER);
 }
 
-// A missing file and a directory in its place both sound one note alarm and
-// show one box before the dialog, which then shows its template texts.
+// A missing file and anything but a regular file in its place sound one note
+// alarm and show one box before the dialog, which then shows its template
+// texts.  A FIFO or a device must not block the program: a watchdog ends the
+// test process if one does.
 TEST(EpisodeReader, UnopenableFileShowsTheErrorBoxThenTheTemplateTexts) {
     struct Case {
         const char* name;
         USHORT command;
         LONG number;
-        bool directory;
+        Stand stand;
     };
     const Case cases[] = {
-        {"missing file", 1027, 201, false},
-        {"directory in place of the file", 1177, 725, true},
-        {"first episode", 1002, 101, false},
+        {"missing file", 1027, 201, Stand::Nothing},
+        {"directory in place of the file", 1177, 725, Stand::Directory},
+        {"first episode", 1002, 101, Stand::Nothing},
+        {"FIFO", 1027, 201, Stand::Fifo},
+        {"socket", 1028, 202, Stand::Socket},
+        {"symlink to /dev/stdin", 1029, 203, Stand::Stdin},
+        {"symlink to /dev/zero", 1030, 204, Stand::Zero},
+        {"symlink to /dev/urandom", 1031, 205, Stand::Urandom},
     };
     DataDir data;
     InDirectory in(data.root());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.directory) std::filesystem::create_directory(data.file(c.number));
+        const SocketFile socket = placeStandIn(data.file(c.number), c.stand);
+        e2e::Watchdog watchdog(std::chrono::seconds(60), std::string("opening a ") + c.name);
         EpisodeProgram p;
         p.driver.traceOn();
         p.command(c.command);
