@@ -299,6 +299,37 @@ TEST(ResCompiler, ReportsErrorsWithTheirPlace) {
     }
 }
 
+// Small hostile scripts: each must end in a compile error with its place,
+// not a trap, undefined arithmetic, a stack overflow or unbounded memory.
+TEST(ResCompiler, HostileScriptsEndInACompileError) {
+    std::string doubling = "#define M0 1\n";
+    for (int i = 1; i <= 28; ++i)
+        doubling += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + " M" +
+                    std::to_string(i - 1) + "\n";
+    doubling += "STRINGTABLE BEGIN M28 \"x\" END\n";
+    struct Case {
+        const char* name;
+        std::string script, message;
+    };
+    const Case cases[] = {
+        {"minimum divided by -1", "STRINGTABLE BEGIN (-0x80000000*0x80000000*2)/-1, \"x\" END\n",
+         "mem/test.rc:1: value out of range in expression"},
+        {"product beyond 64 bits", "\nSTRINGTABLE BEGIN 0xffffffff*0xffffffff*0xffffffff, \"x\" END\n",
+         "mem/test.rc:2: value out of range in expression"},
+        {"40,000 nested parentheses",
+         "STRINGTABLE BEGIN " + std::string(40000, '(') + "1" + std::string(40000, ')') + ", \"x\" END\n",
+         "mem/test.rc:1: expression nested too deeply"},
+        {"40,000 signs", "STRINGTABLE BEGIN " + std::string(40000, '-') + "1, \"x\" END\n",
+         "mem/test.rc:1: expression nested too deeply"},
+        {"macros that double", doubling, "mem/test.rc:30: macro expansion too large"},
+    };
+    for (const auto& c : cases) {
+        std::string err = errorOf({{"mem/test.rc", c.script}});
+        EXPECT_NE(err.find(c.message), std::string::npos)
+            << c.name << "\n  got: " << err << "\n  want: " << c.message;
+    }
+}
+
 TEST(ResCompiler, CSourceDefinesTheModuleSymbols) {
     const uint8_t bytes[] = {0x50, 0x4d, 0xff};
     std::string c = telvane::rc::toCSource(bytes);

@@ -74,6 +74,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -99,6 +100,7 @@ const uint32_t kClassFrame = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(W
 const uint32_t kClassStatic = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(WC_STATIC));
 constexpr uint16_t kDefaultCodepage = 437;
 constexpr int kMaxMenuDepth = 16;
+constexpr int kMaxExprDepth = 256;
 
 class Compiler {
 public:
@@ -165,6 +167,25 @@ private:
     }
 
     // ---- expressions ---------------------------------------------------
+    // Evaluated in checked 64-bit arithmetic: a result that does not fit is
+    // an error, never a wrapped value.  Nesting is bounded so that a hostile
+    // script cannot exhaust the stack.
+    template <typename Op>
+    static int64_t checked(Op op, int64_t a, int64_t b, const Location& loc) {
+        int64_t r = 0;
+        if (op(a, b, &r)) fail(loc, "value out of range in expression");
+        return r;
+    }
+    static bool addOp(int64_t a, int64_t b, int64_t* r) { return __builtin_add_overflow(a, b, r); }
+    static bool subOp(int64_t a, int64_t b, int64_t* r) { return __builtin_sub_overflow(a, b, r); }
+    static bool mulOp(int64_t a, int64_t b, int64_t* r) { return __builtin_mul_overflow(a, b, r); }
+    struct Nesting {
+        explicit Nesting(Compiler& c) : c_(c) {
+            if (++c_.exprDepth_ > kMaxExprDepth) fail(c_.peek().loc, "expression nested too deeply");
+        }
+        ~Nesting() { --c_.exprDepth_; }
+        Compiler& c_;
+    };
     int64_t primary() {
         const Token& t = peek();
         if (t.kind == TokKind::Number) return next().value;
@@ -174,6 +195,7 @@ private:
             fail(t.loc, "unknown name '" + t.text + "'");
         }
         if (acceptPunct("(")) {
+            Nesting nest(*this);
             int64_t v = expr();
             if (!acceptPunct(")")) unexpected("')'");
             return v;
@@ -181,7 +203,9 @@ private:
         unexpected("a number or name");
     }
     int64_t unary() {
-        if (acceptPunct("-")) return -unary();
+        Nesting nest(*this);
+        const Location loc = peek().loc;
+        if (acceptPunct("-")) return checked(subOp, 0, unary(), loc);
         if (acceptPunct("+")) return unary();
         if (acceptPunct("~")) return ~unary() & 0xffffffffLL;
         return primary();
@@ -189,12 +213,15 @@ private:
     int64_t multiplicative() {
         int64_t v = unary();
         for (;;) {
-            if (acceptPunct("*")) {
-                v *= unary();
+            if (isPunct("*")) {
+                Location loc = next().loc;
+                v = checked(mulOp, v, unary(), loc);
             } else if (isPunct("/")) {
                 Location loc = next().loc;
                 int64_t d = unary();
                 if (d == 0) fail(loc, "division by zero");
+                if (d == -1 && v == std::numeric_limits<int64_t>::min())
+                    fail(loc, "value out of range in expression");
                 v /= d;
             } else {
                 return v;
@@ -204,9 +231,15 @@ private:
     int64_t additive() {
         int64_t v = multiplicative();
         for (;;) {
-            if (acceptPunct("+")) v += multiplicative();
-            else if (acceptPunct("-")) v -= multiplicative();
-            else return v;
+            if (isPunct("+")) {
+                Location loc = next().loc;
+                v = checked(addOp, v, multiplicative(), loc);
+            } else if (isPunct("-")) {
+                Location loc = next().loc;
+                v = checked(subOp, v, multiplicative(), loc);
+            } else {
+                return v;
+            }
         }
     }
     int64_t bitAnd() {
@@ -585,6 +618,7 @@ private:
     Preprocessor pp_;
     std::vector<Token> toks_;
     size_t pos_ = 0;
+    int exprDepth_ = 0;
     uint16_t codepage_ = kDefaultCodepage;
     std::vector<Placed> resources_;
     std::map<uint16_t, std::pair<std::string, Location>> strings_;

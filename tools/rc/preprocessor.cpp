@@ -188,6 +188,11 @@ private:
 
 constexpr int kMaxIncludeDepth = 16;
 constexpr size_t kMaxExpansionDepth = 64;
+// The depth limit bounds nesting, not output: macros that each repeat the
+// previous one grow exponentially, so the tokens of one expansion and of
+// the whole script are bounded too.
+constexpr size_t kMaxExpansionTokens = 1 << 16;
+constexpr size_t kMaxOutputTokens = 1 << 20;
 
 }  // namespace
 
@@ -236,7 +241,8 @@ void Preprocessor::processFile(const fs::path& path, const Location& from, int d
         if (!active) continue;
         for (const auto& tok : line) {
             std::set<std::string> expanding;
-            emit(tok, expanding);
+            const size_t before = out_.size();
+            emit(tok, expanding, before);
         }
     }
     if (conditions_.size() != openConditions)
@@ -281,7 +287,7 @@ void Preprocessor::directive(const std::vector<Token>& line, const fs::path& fil
     }
 }
 
-void Preprocessor::emit(const Token& tok, std::set<std::string>& expanding) {
+void Preprocessor::emit(const Token& tok, std::set<std::string>& expanding, size_t start) {
     if (tok.kind == TokKind::Ident) {
         auto it = macros_.find(tok.text);
         if (it != macros_.end() && !expanding.count(tok.text)) {
@@ -289,12 +295,16 @@ void Preprocessor::emit(const Token& tok, std::set<std::string>& expanding) {
             expanding.insert(tok.text);
             for (Token t : it->second) {
                 t.loc = tok.loc;  // report errors where the name was used
-                emit(t, expanding);
+                emit(t, expanding, start);
             }
             expanding.erase(tok.text);
             return;
         }
     }
+    if (out_.size() - start >= kMaxExpansionTokens)
+        fail(tok.loc, "macro expansion too large (more than " + std::to_string(kMaxExpansionTokens) +
+                          " tokens)");
+    if (out_.size() >= kMaxOutputTokens) fail(tok.loc, "script too large after macro expansion");
     out_.push_back(tok);
 }
 

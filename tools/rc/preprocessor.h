@@ -59,7 +59,8 @@ private:
     void processFile(const std::filesystem::path& path, const Location& from, int depth);
     void directive(const std::vector<Token>& line, const std::filesystem::path& file,
                    int depth);
-    void emit(const Token& tok, std::set<std::string>& expanding);
+    // `start`: where the output of the current top-level token begins.
+    void emit(const Token& tok, std::set<std::string>& expanding, size_t start);
 
     const FileReader& reader_;
     std::vector<std::filesystem::path> searchPath_;
