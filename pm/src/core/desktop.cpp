@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/trace.h"
+#include "gfx/font.h"
 
 namespace pm {
 
@@ -50,6 +51,9 @@ void Desktop::stop() { g_desktop.reset(); }
 Desktop::~Desktop() { tree_.reset(); }  // windows first: they point at classes and run state
 
 bool Desktop::init(std::string& error) {
+    // Without any face every text would be blank: refuse before the screen opens.
+    error = gfx::FontCache::instance().missingFontsMessage();
+    if (!error.empty()) return false;
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
     screen_.resize(w, h);

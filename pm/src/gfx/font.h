@@ -94,6 +94,10 @@ public:
     // trailing NUL is tolerated.  nullptr when malformed.
     const Font* fromPresParam(std::string_view value);
 
+    // Empty when the system font has a real face; otherwise what to tell
+    // the user: the families tried and the packages that provide them.
+    std::string missingFontsMessage();
+
     const Font& systemFont();  // "System Proportional" 10 pt
     const Font& titleFont();   // bold system font
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "gfx/font.h"
@@ -39,6 +40,7 @@ struct FontCache::Impl {
     FreeTypeLibrary freetype;
     std::map<std::string, std::unique_ptr<Font>> loaded;   // by file, index, size, weight
     std::map<std::string, const Font*> byRequest;          // by face name, points, weight
+    std::set<const Font*> blanks;                          // stand-ins where no face loaded
     FontFileCache files{FontFileCache::defaultPath()};
 
     // fontconfig only when the cache of earlier runs has no valid answer.
@@ -56,7 +58,10 @@ struct FontCache::Impl {
         auto& slot = loaded[key];
         if (!slot) slot = freetype.load(file, pixelSize, bold);
         if (!slot && faceName != "sans-serif") return load("sans-serif", pixelSize, bold);
-        if (!slot) slot = makeBlankFont(pixelSize);
+        if (!slot) {
+            slot = makeBlankFont(pixelSize);
+            blanks.insert(slot.get());
+        }
         return *slot;
     }
 };
@@ -97,6 +102,20 @@ const Font* FontCache::fromPresParam(std::string_view value) {
     }
     if (name.empty() || name.find('\0') != std::string_view::npos) return nullptr;
     return &get(name, points, bold);
+}
+
+std::string FontCache::missingFontsMessage() {
+    const Font& font = systemFont();
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->blanks.count(&font)) return {};
+    }
+    std::string families;
+    for (const char* face : {"System Proportional", "Helv"})
+        for (const std::string& family : fontAliasChain(face))
+            if (families.find(family) == std::string::npos) families += (families.empty() ? "" : ", ") + family;
+    return "no usable font: none of " + families +
+           " could be loaded; install the Debian packages fonts-dejavu-core and fonts-liberation";
 }
 
 const Font& FontCache::systemFont() { return get("System Proportional", 10); }
