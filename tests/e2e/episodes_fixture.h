@@ -107,7 +107,8 @@ inline MRESULT EXPENTRY CallingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 // (many programs run in one test process).
 class EpisodeProgram : public e2e::Program {
 public:
-    EpisodeProgram() {
+    EpisodeProgram() : EpisodeProgram(1024, 768) {}
+    EpisodeProgram(int width, int height) : e2e::Program(width, height) {
         driver.run([] {
             currentEpisodeCommand = 1001;
             selectedEpisodeNumber = 0;

@@ -16,6 +16,8 @@ std::vector<USHORT>& commandsSeen();
 class Program {
 public:
     Program() { driver.start(TelvaneMain); }
+    // On a desktop of the given size.
+    Program(int width, int height) : driver(width, height) { driver.start(TelvaneMain); }
 
     pm::testing::Driver driver;
 

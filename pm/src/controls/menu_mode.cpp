@@ -57,6 +57,17 @@ gfx::Rect screenRectOf(HWND menu) {
     return {static_cast<int>(o.x), static_cast<int>(o.y), static_cast<int>(o.x + w->cx), static_cast<int>(o.y + w->cy)};
 }
 
+// As PM does: a menu shorter than the screen is moved until it fits; a
+// taller one starts at the top of the screen.
+LONG fitVertically(LONG y, LONG h, LONG screenHeight) {
+    if (h >= screenHeight) return screenHeight - h;
+    return std::clamp<LONG>(y, 0, screenHeight - h);
+}
+
+LONG fitHorizontally(LONG x, LONG w, LONG screenWidth) {
+    return std::max<LONG>(0, std::min<LONG>(x, screenWidth - w));
+}
+
 void positionSubmenu(HWND parent, const MenuItemData& item, HWND sub) {
     MenuData* sm = menuData(sub);
     MenuData* pm_ = menuData(parent);
@@ -72,16 +83,14 @@ void positionSubmenu(HWND parent, const MenuItemData& item, HWND sub) {
     if (pm_->actionBar) {
         x = left;
         y = bottom - h;
-        if (y < 0) y = (top + h <= H) ? top : 0;
+        if (y < 0 && top + h <= H) y = top;
     } else {
         x = right - 2;
         y = top + 2 - h;
         if (x + w > W) x = o.x - w + 2;
-        if (y < 0) y = 0;
-        if (y + h > H) y = H - h;
     }
-    if (x + w > W) x = W - w;
-    if (x < 0) x = 0;
+    x = fitHorizontally(x, w, W);
+    y = fitVertically(y, h, H);
     WinSetWindowPos(sub, HWND_TOP, x, y, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
 }
 
@@ -258,14 +267,8 @@ bool menuPopup(HWND parent, HWND owner, HWND menu, LONG x, LONG y, ULONG fs) {
     gfx::Rect size = layoutPulldown(*m);
     const LONG w = size.width(), h = size.height(), W = desk().width(), H = desk().height();
     LONG sx = p.x, sy = p.y;
-    if (fs & PU_HCONSTRAIN) {
-        if (sx + w > W) sx = W - w;
-        if (sx < 0) sx = 0;
-    }
-    if (fs & PU_VCONSTRAIN) {
-        if (sy + h > H) sy = H - h;
-        if (sy < 0) sy = 0;
-    }
+    if (fs & PU_HCONSTRAIN) sx = fitHorizontally(sx, w, W);
+    if (fs & PU_VCONSTRAIN) sy = fitVertically(sy, h, H);
     HWND oldParent = WinQueryWindow(menu, QW_PARENT);
     if (oldParent != HWND_DESKTOP) WinSetParent(menu, HWND_DESKTOP, FALSE);
     m->selected = -1;
