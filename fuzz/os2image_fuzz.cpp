@@ -1,8 +1,4 @@
-// libFuzzer target for the bitmap and icon decoders; not part of the
-// normal build.  Build and run, from the repository root:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Ipm/src \
-//       fuzz/os2image_fuzz.cpp pm/src/res/os2image.cpp -o os2image_fuzz
-//   ./os2image_fuzz -max_len=4096
+// The OS/2 bitmap and colour icon decoders.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -36,17 +36,20 @@ public:
     // outlive the module.
     explicit ResourceModule(std::span<const uint8_t> bytes);
 
+    struct Entry {
+        uint16_t type, id;
+        std::span<const uint8_t> data;
+    };
+
     bool valid() const { return valid_; }
     std::optional<std::span<const uint8_t>> find(uint16_t type, uint16_t id) const;
+    // The directory in module order; empty when invalid.
+    const std::vector<Entry>& entries() const { return entries_; }
 
     // The executable's own module.
     static const ResourceModule& app();
 
 private:
-    struct Entry {
-        uint16_t type, id;
-        std::span<const uint8_t> data;
-    };
     std::vector<Entry> entries_;
     bool valid_ = false;
 };
