@@ -10,6 +10,7 @@ PACKAGES=(
   fontconfig fonts-dejavu-core fonts-liberation
   xvfb xauth openbox xdotool wmctrl x11-utils x11-apps libxdamage-dev
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+  clang libclang-rt-dev
 )
 
 missing=()
