@@ -11,10 +11,12 @@
 #include "gfx/framebuffer.h"
 #include "gfx/painter.h"
 #include "gfx/region.h"
+#include "res/mnemonic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     (void)pm::gfx::cp437ToUtf8(text);
+    (void)pm::res::mnemonicOf(text);
     auto& fonts = pm::gfx::FontCache::instance();
     (void)fonts.fromPresParam(text);
     const pm::gfx::Font& font = fonts.systemFont();
