@@ -104,7 +104,8 @@ case_window() {
   rss=$(awk '/VmHWM/ {print $2}' "/proc/$APP/status")
   echo "sdl_smoke: CPU ticks used while idle for 1 s: $((t1 - t0)); peak RSS $rss kB"
   [ $((t1 - t0)) -le 1 ] || fail "the idle program used $((t1 - t0)) CPU ticks in one second"
-  [ "$rss" -le 20480 ] || fail "peak RSS is $rss kB, above 20 MB"
+  # The sanitizer build sets SMOKE_NO_RSS_BOUND: its shadow memory says nothing about ours.
+  [ -n "${SMOKE_NO_RSS_BOUND:-}" ] || [ "$rss" -le 20480 ] || fail "peak RSS is $rss kB, above 20 MB"
   wmctrl -c "$TITLE"
   await_exit 50 || fail "the program did not end after the close request"
   [ "$RC" -eq 0 ] || fail "exit code $RC: $(cat "$WORK/err.log")"
