@@ -1,12 +1,6 @@
 // Fuzz target for the help library reader and the help compiler: arbitrary
 // bytes are refused or read without reading outside them, and whatever is
-// accepted writes back to the same bytes.  Not part of the build; from the
-// repository root:
-//
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
-//       -Ipm/src -Ipm/include -Itools/helpc fuzz/help_library_fuzz.cpp \
-//       pm/src/help/library.cpp pm/src/gfx/cp437.cpp tools/helpc/compiler.cpp \
-//       -o help_library_fuzz && ./help_library_fuzz -max_total_time=60
+// accepted writes back to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

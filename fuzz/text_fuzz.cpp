@@ -1,6 +1,6 @@
 // The text path: code page 437 conversion, "~" mnemonic texts as the
 // painter measures and draws them, line breaking, and font presentation
-// parameter strings ("8.Helv", "9.WarpSans Bold").
+// parameter strings ("8.Helv", "9.Helv Bold").
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -86,10 +86,10 @@ TEST(GfxFont, PresParamValues) {
     EXPECT_EQ(fonts().fromPresParam(std::string_view("8.Helv\0", 7)), helv);
     EXPECT_EQ(fonts().fromPresParam("10.System Proportional"), &fonts().systemFont());
 
-    const Font* warpBold = fonts().fromPresParam("9.WarpSans Bold");
-    ASSERT_NE(warpBold, nullptr);
-    EXPECT_EQ(warpBold, &fonts().get("WarpSans", 9, true));
-    EXPECT_EQ(warpBold->pixelSize(), 12);
+    const Font* helvBold = fonts().fromPresParam("9.Helv Bold");
+    ASSERT_NE(helvBold, nullptr);
+    EXPECT_EQ(helvBold, &fonts().get("Helv", 9, true));
+    EXPECT_EQ(helvBold->pixelSize(), 12);
 
     const Font* unknown = fonts().fromPresParam("12.No Such Face");
     ASSERT_NE(unknown, nullptr);

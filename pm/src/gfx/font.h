@@ -90,7 +90,7 @@ public:
     // The reference stays valid for the life of the process.
     const Font& get(std::string_view faceName, int pointSize, bool bold = false);
 
-    // A PP_FONTNAMESIZE value such as "8.Helv" or "9.WarpSans Bold"; a
+    // A PP_FONTNAMESIZE value such as "8.Helv" or "9.Helv Bold"; a
     // trailing NUL is tolerated.  nullptr when malformed.
     const Font* fromPresParam(std::string_view value);
 

@@ -45,9 +45,8 @@ struct Alias {
 
 // PM's bitmap faces have no counterpart here; these are the nearest
 // scalable families.
-constexpr std::array<Alias, 9> kAliases = {{
+constexpr std::array<Alias, 8> kAliases = {{
     {"System Proportional", {"DejaVu Sans", "sans-serif"}},
-    {"WarpSans", {"DejaVu Sans", "sans-serif"}},
     {"Helv", {"Helvetica", "Liberation Sans", "sans-serif"}},
     {"Helvetica", {"Liberation Sans", "sans-serif"}},
     {"Tms Rmn", {"Times New Roman", "Liberation Serif", "serif"}},
