@@ -54,6 +54,7 @@ bench: build
 	./$(BUILD)/bench/telvane_bench
 	./$(BUILD)/bench/help_layer_bench
 	bench/startup.sh $(BUILD)/telvane
+	bench/startup_x11.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"

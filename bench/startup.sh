@@ -12,6 +12,9 @@
 # so that any load on the machine hits both alike; medians and their ratios
 # are printed.  A benchmark, not a test: it asserts nothing.
 set -euo pipefail
+# The SDL2 desktop window, which this compares with a minimal SDL2 window;
+# bench/startup_x11.sh measures the X11 screen against a bare Xlib window.
+export TELVANE_DESKTOP=1
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 TELVANE="$(readlink -f "${1:-$ROOT/build/telvane}")"

@@ -136,7 +136,9 @@ settled() {
 # focus, and writes the window's pixels, once they settled, to <out>.
 afterKey() {
   local program="$1" directory="$2" out="$3" key="$4" wid=""
-  (cd "$directory" && exec "$program") >"$WORK/app.log" 2>&1 &
+  # The desktop window, whose one window shows the dialogs too; the installed
+  # program finds its SDL2 module from its own folder.
+  (cd "$directory" && TELVANE_DESKTOP=1 exec "$program") >"$WORK/app.log" 2>&1 &
   APP=$!
   for _ in $(seq 200); do
     wid="$(xdotool search --name "$TITLE" 2>/dev/null | head -1)"

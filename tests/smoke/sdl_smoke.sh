@@ -5,7 +5,7 @@
 #
 # Cases (all of them when none is named):
 #   window       the main window appears with its exact title, keeps GL and
-#                LLVM out of the process, stays under 20 MB and idle, and
+#                LLVM out of the process, stays under 21 MB and idle, and
 #                ends with exit code 0 when the window manager closes it
 #   no-display   without DISPLAY and WAYLAND_DISPLAY the program ends within
 #                2 s, non-zero, saying on stderr that there is no display
@@ -18,6 +18,8 @@
 #   help         F1 opens the help window (the picture changes); the program
 #                still ends with exit code 0 when the window manager closes it
 set -uo pipefail
+# The SDL2 desktop window, chosen as a user would.
+export TELVANE_DESKTOP=1
 
 BIN="$(readlink -f "$1")"
 CASE="${2:-all}"

@@ -37,6 +37,9 @@ public:
     void failDisplay();
     // WinCreateHelpInstance returns no instance while this driver lives.
     void failHelpInstances();
+    // Before start: every top-level window becomes a window of the host, as
+    // on X11, and the desktop itself is never painted.
+    void hostWindows();
 
     void start(MainRoutine mainRoutine, std::vector<std::string> args = {});
     // Blocks until the PM thread waits for input with nothing else to do, or the program ended.
@@ -62,6 +65,24 @@ public:
     void closeRequest();                                  // the host window's close button
     void resizeDesktop(int width, int height);            // the host window was resized
     void hostFocus(bool focused);                         // the host window gained or lost the focus
+    // ---- host windows (after hostWindows())
+    struct HostWindow {
+        HWND hwnd;
+        HWND owner;           // top-level owner, 0 for none
+        enum Kind { Frame, Dialog, Menu, Popup } kind;
+        RECTL rect;           // PM desktop coordinates
+        bool showing;
+        bool minimized;
+        std::string title;
+    };
+    std::vector<HostWindow> hostWindowList() const;      // as the backend last saw them, bottom first
+    bool hostPointerGrab() const;                         // an open menu holds the pointer
+    // Drags the window manager was asked to carry out: (window, TF_* edges).
+    std::vector<std::pair<HWND, unsigned>> hostMoveResizes() const;
+    void hostMove(HWND topLevel, const RECTL& rect);      // the window manager moved or sized it
+    void hostActivate(HWND topLevel);                     // the window manager gave it the focus
+    void hostClose(HWND topLevel);                        // its close button on the host
+    void hostRestore(HWND topLevel);                      // brought back from the task bar
 
     // ---- inspection (runs on the PM thread while it is idle)
     void run(const std::function<void()>& f) const;

@@ -1,6 +1,7 @@
-// Starting and ending the window system: a desktop on the SDL2 screen, or on
-// the screen a test driver installed, with the controls' classes and hooks.
-#include "backends/sdl/sdl_backend.h"
+// Starting and ending the window system: a desktop on the screen the session
+// calls for, or on the screen a test driver installed, with the controls'
+// classes and hooks.
+#include "backends/backend_choice.h"
 #include "controls/hooks.h"
 #include "core/desktop.h"
 #include "core/trace.h"
@@ -17,7 +18,7 @@ HAB APIENTRY WinInitialize(ULONG flOptions) {
     traceCall("WinInitialize", 0, flOptions);
     if (!Desktop::current()) {
         const BackendFactory& factory = backendFactory();
-        if (!Desktop::start(factory ? factory() : createSdlBackend(), controlHooks())) return 0;
+        if (!Desktop::start(factory ? factory() : createHostBackend(), controlHooks())) return 0;
     }
     return kAnchorBlock;
 }

@@ -10,6 +10,7 @@
 #include "controls/private_messages.h"
 #include "core/accel.h"
 #include "core/desktop.h"
+#include "core/host_windows.h"
 #include "core/paint.h"
 #include "core/trace.h"
 #include "gfx/font.h"
@@ -113,6 +114,11 @@ void paintFrame(HWND hwnd) {
 void startTrack(HWND hwnd, ULONG flags) {
     FrameData* f = data(hwnd);
     if (!f) return;
+    // A pointer drag of a window of the host is the host window manager's.
+    Desktop* d = Desktop::current();
+    if (!(flags & TF_KEYBOARD) && d->hostWindows() && d->window(hwnd)->parent == &d->root() &&
+        d->hostWindows()->beginMoveResize(hwnd, flags & TF_MOVE))
+        return;
     f->trackEdges = flags & TF_MOVE;
     f->trackKeyboard = (flags & TF_KEYBOARD) != 0;
     f->trackAnchored = !f->trackKeyboard;

@@ -1,6 +1,7 @@
 // The screen backend: the only interface between the window system and the
-// host.  A backend presents pixels, delivers input and keeps time; it knows
-// nothing about windows.
+// host.  A backend presents pixels, delivers input and keeps time.  One that
+// shows each top-level window as a window of the host also implements
+// HostWindows (core/host_windows.h); the others know nothing about windows.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,11 @@
 namespace pm {
 
 struct InputEvent {
-    enum class Type { MouseMove, ButtonDown, ButtonUp, Key, CloseRequest, Resize, Expose, HostFocus };
+    enum class Type {
+        MouseMove, ButtonDown, ButtonUp, Key, CloseRequest, Resize, Expose, HostFocus,
+        HostMove,     // the host moved or sized window's top-level: x, y, width, height
+        HostRestore,  // the host brought window's minimised top-level back
+    };
     Type type = Type::MouseMove;
     int x = 0, y = 0;          // device coordinates (origin top-left) for mouse events
     int button = 0;            // 1..3
@@ -27,8 +32,11 @@ struct InputEvent {
     bool repeat = false;
     int width = 0, height = 0; // Resize: new desktop size in pixels
     bool focused = false;      // HostFocus: the host window gained (true) or lost the focus
+    unsigned long window = 0;  // host-window events: the top-level PM window concerned, 0 for all
     uint64_t timeMs = 0;
 };
+
+class HostWindows;
 
 class Backend {
 public:
@@ -45,12 +53,18 @@ public:
     virtual void alarm(unsigned long type) = 0;
     // Text copied to the clipboard (code page 437), for a host that has one.
     virtual void setClipboardText(const std::string&) {}
+    // Non-null when each top-level window is a window of the host.
+    virtual HostWindows* hostWindows() { return nullptr; }
+    // Lets the backend supply the desktop's pixel memory (e.g. shared with
+    // the display server); false leaves it to the framebuffer.
+    virtual bool provideFramebuffer(gfx::Framebuffer&, int /*width*/, int /*height*/) { return false; }
 };
 
 using BackendFactory = std::function<std::unique_ptr<Backend>()>;
 
-// The factory WinInitialize uses instead of the SDL2 screen; a test driver
-// installs the headless one and takes it away again.
+// The factory WinInitialize uses instead of the screen the session chooses
+// (backends/backend_choice.h); a test driver installs the headless one and
+// takes it away again.
 void setBackendFactory(BackendFactory factory);
 const BackendFactory& backendFactory();
 

@@ -56,8 +56,11 @@ bool Desktop::init(std::string& error) {
     if (!error.empty()) return false;
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
-    screen_.resize(w, h);
+    hostWindows_ = backend_->hostWindows();
+    if (!backend_->provideFramebuffer(screen_.framebuffer(), w, h)) screen_.resize(w, h);
     tree_ = std::make_unique<WindowTree>(w, h, DesktopWndProc);
+    // With host windows nothing shows the desktop itself: it is never painted.
+    if (hostWindows_) tree_->root().update = gfx::Region();
     return true;
 }
 
@@ -119,14 +122,14 @@ void Desktop::freeGraveyard() {
 }
 
 void Desktop::resizeScreen(int width, int height) {
-    screen_.resize(width, height);
+    if (!backend_->provideFramebuffer(screen_.framebuffer(), width, height)) screen_.resize(width, height);
     tree_->resize(width, height);
 }
 
 void Desktop::invalidate(Window& w, const gfx::Region& deviceArea, bool includeChildren) {
     gfx::Region vis = visibleRegion(w);
     vis.intersect(deviceArea);
-    if (!vis.empty()) {
+    if (!vis.empty() && !(hostWindows_ && &w == &tree_->root())) {
         w.update.add(vis);
         w.eraseOnPaint = true;
     }

@@ -109,6 +109,7 @@ public:
     RunStates& runStates() { return runStates_; }
     const ControlHooks& controls() const { return controls_; }
     Backend& backend() { return *backend_; }
+    HostWindows* hostWindows() const { return hostWindows_; }  // null: one host window for all
 
     // ---- errors
     void setError(ULONG code, std::string text = {});
@@ -136,6 +137,7 @@ private:
     MessageQueue queue_;
     InputRouter input_{*this};
     std::unique_ptr<Backend> backend_;
+    HostWindows* hostWindows_ = nullptr;
     Screen screen_;
     std::unique_ptr<WindowTree> tree_;
     std::vector<WindowClass> classes_;

@@ -55,9 +55,11 @@ void InputRouter::route(const InputEvent& ev) {
         case InputEvent::Type::ButtonDown: return buttonDown(ev);
         case InputEvent::Type::ButtonUp: return buttonUp(ev);
         case InputEvent::Type::Key: return key(ev);
-        case InputEvent::Type::CloseRequest: return closeRequest();
+        case InputEvent::Type::CloseRequest: return closeRequest(ev);
         case InputEvent::Type::Resize: return resize(ev);
         case InputEvent::Type::HostFocus: return hostFocus(ev);
+        case InputEvent::Type::HostMove: return hostMove(ev);
+        case InputEvent::Type::HostRestore: return hostRestore(ev);
         case InputEvent::Type::Expose: return d_.screen().markChanged(gfx::Region(gfx::Rect{0, 0, d_.width(), d_.height()}));
     }
 }
@@ -168,8 +170,11 @@ bool InputRouter::contextMenuKey(Window* target, const InputEvent& ev, USHORT fs
     return true;
 }
 
-void InputRouter::closeRequest() {
-    if (Window* t = d_.window(d_.taskWindow()))
+void InputRouter::closeRequest(const InputEvent& ev) {
+    // A host window of its own: closing it is that window's Close.
+    if (Window* t = d_.window(ev.window); t && t != &d_.root())
+        d_.post(t->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    else if (Window* t = d_.window(d_.taskWindow()))
         d_.post(t->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     else
         d_.post(0, WM_QUIT, 0, 0);
@@ -194,6 +199,15 @@ void InputRouter::resize(const InputEvent& ev) {
 }
 
 void InputRouter::hostFocus(const InputEvent& ev) {
+    if (ev.focused && ev.window) {
+        // The host activated one of our top-level windows.
+        Window* w = d_.window(ev.window);
+        activeBeforeHostLeft_ = 0;
+        if (w && w != &d_.root() && w->parent == &d_.root() && d_.isShowing(w) && w->enabled() &&
+            !isOfClass(w, WC_MENU) && w->hwnd != d_.active())
+            d_.setActive(w);
+        return;
+    }
     // Another program's window is active while the host has no focus.
     if (!ev.focused) {
         if (d_.active()) activeBeforeHostLeft_ = d_.active();
@@ -202,6 +216,19 @@ void InputRouter::hostFocus(const InputEvent& ev) {
         activeBeforeHostLeft_ = 0;
         d_.setActive(w);
     }
+}
+
+void InputRouter::hostMove(const InputEvent& ev) {
+    Window* w = d_.window(ev.window);
+    if (!w || w == &d_.root() || w->parent != &d_.root()) return;
+    const LONG y = d_.height() - (ev.y + ev.height);
+    if (w->x != ev.x || w->y != y || w->cx != ev.width || w->cy != ev.height)
+        WinSetWindowPos(w->hwnd, 0, ev.x, y, ev.width, ev.height, SWP_MOVE | SWP_SIZE);
+}
+
+void InputRouter::hostRestore(const InputEvent& ev) {
+    if (Window* w = d_.window(ev.window); w && (w->style & WS_MINIMIZED))
+        d_.post(w->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 }
 
 }  // namespace pm

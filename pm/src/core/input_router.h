@@ -42,9 +42,11 @@ private:
     bool accelerator(Window* target, MPARAM mp1, MPARAM mp2);
     bool helpKey(const InputEvent& ev, USHORT fs);
     bool contextMenuKey(Window* target, const InputEvent& ev, USHORT fs);
-    void closeRequest();
+    void closeRequest(const InputEvent& ev);
     void resize(const InputEvent& ev);
     void hostFocus(const InputEvent& ev);
+    void hostMove(const InputEvent& ev);     // the host moved or sized a top-level window
+    void hostRestore(const InputEvent& ev);
     Window* mouseTarget() const;  // the window that gets pointer input now
 
     Desktop& d_;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/desktop.h"
+#include "core/host_windows.h"
 #include "core/paint.h"
 #include "core/trace.h"
 
@@ -113,6 +114,7 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         if (fetchTimer(out, filter, first, last, remove)) return true;
         if (!wait) return false;
         // 5. nothing to do: show the result and block until input or the next timer
+        if (hostWindows_) hostWindows_->sync(collectTopLevels(*this));
         screen_.present(*backend_);
         if (auto ev = backend_->waitEvent(queue_.nextDeadline())) input_.queue(*ev);
     }

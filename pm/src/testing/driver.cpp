@@ -43,6 +43,69 @@ void Driver::failHelpInstances() {
     failHelpInstances_ = true;
 }
 
+void Driver::hostWindows() { ch_->hostWindows = true; }
+
+std::vector<Driver::HostWindow> Driver::hostWindowList() const {
+    std::lock_guard lock(ch_->mutex);
+    std::vector<HostWindow> out;
+    for (const TopLevel& t : ch_->topLevels.windows) {
+        HostWindow w{};
+        w.hwnd = t.hwnd;
+        w.owner = t.owner;
+        w.kind = static_cast<HostWindow::Kind>(t.kind);
+        // Device rectangle (top-left origin) to PM desktop coordinates.
+        w.rect = RECTL{t.rect.x0, ch_->height - t.rect.y1, t.rect.x1, ch_->height - t.rect.y0};
+        w.showing = t.showing;
+        w.minimized = t.minimized;
+        w.title = t.title;
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+bool Driver::hostPointerGrab() const {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->topLevels.pointerGrab;
+}
+
+std::vector<std::pair<HWND, unsigned>> Driver::hostMoveResizes() const {
+    std::lock_guard lock(ch_->mutex);
+    return {ch_->moveResizes.begin(), ch_->moveResizes.end()};
+}
+
+void Driver::hostMove(HWND topLevel, const RECTL& rect) {
+    InputEvent e;
+    e.type = InputEvent::Type::HostMove;
+    e.window = topLevel;
+    e.x = rect.xLeft;
+    e.y = ch_->height - rect.yTop;
+    e.width = rect.xRight - rect.xLeft;
+    e.height = rect.yTop - rect.yBottom;
+    inject(e);
+}
+
+void Driver::hostActivate(HWND topLevel) {
+    InputEvent e;
+    e.type = InputEvent::Type::HostFocus;
+    e.focused = true;
+    e.window = topLevel;
+    inject(e);
+}
+
+void Driver::hostClose(HWND topLevel) {
+    InputEvent e;
+    e.type = InputEvent::Type::CloseRequest;
+    e.window = topLevel;
+    inject(e);
+}
+
+void Driver::hostRestore(HWND topLevel) {
+    InputEvent e;
+    e.type = InputEvent::Type::HostRestore;
+    e.window = topLevel;
+    inject(e);
+}
+
 void Driver::start(MainRoutine mainRoutine, std::vector<std::string> args) {
     auto ch = ch_;
     setBackendFactory([ch]() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(ch); });

@@ -74,4 +74,20 @@ void HeadlessBackend::alarm(unsigned long type) {
     ch_->alarms.push_back(type);
 }
 
+HostWindows* HeadlessBackend::hostWindows() {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->hostWindows ? this : nullptr;
+}
+
+void HeadlessBackend::sync(const TopLevelState& state) {
+    std::lock_guard lock(ch_->mutex);
+    ch_->topLevels = state;
+}
+
+bool HeadlessBackend::beginMoveResize(unsigned long hwnd, unsigned edges) {
+    std::lock_guard lock(ch_->mutex);
+    ch_->moveResizes.emplace_back(hwnd, edges);
+    return true;
+}
+
 }  // namespace pm

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "core/host_windows.h"
 
 namespace pm {
 
@@ -31,9 +32,13 @@ struct HeadlessChannel {
     std::string title;
     std::vector<unsigned long> alarms;
     int presents = 0;
+    // Host-window mode: every top-level window a window of the host, as on X11.
+    bool hostWindows = false;
+    TopLevelState topLevels;                       // as last synced
+    std::vector<std::pair<unsigned long, unsigned>> moveResizes;  // handed to the host
 };
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend final : public Backend, public HostWindows {
 public:
     explicit HeadlessBackend(std::shared_ptr<HeadlessChannel> channel);
     bool open(int& width, int& height, std::string& error) override;
@@ -43,6 +48,9 @@ public:
     std::optional<InputEvent> pollEvent() override;
     uint64_t nowMs() override;
     void alarm(unsigned long type) override;
+    HostWindows* hostWindows() override;
+    void sync(const TopLevelState& state) override;
+    bool beginMoveResize(unsigned long hwnd, unsigned edges) override;
 
 private:
     std::shared_ptr<HeadlessChannel> ch_;

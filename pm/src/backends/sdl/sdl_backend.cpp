@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "backends/sdl/sdl_events.h"
@@ -127,6 +128,13 @@ public:
         constexpr int kDecoration = 40;
         width = std::min(1024, usable.w / scale);
         height = std::min(768, (usable.h - kDecoration) / scale);
+        // TELVANE_DESKTOP=WIDTHxHEIGHT asks for a desktop of that size.
+        int wantW = 0, wantH = 0;
+        if (std::sscanf(envOrEmpty("TELVANE_DESKTOP").c_str(), "%dx%d", &wantW, &wantH) == 2 && wantW >= 320 &&
+            wantH >= 200 && wantW <= 8192 && wantH <= 8192) {
+            width = wantW;
+            height = wantH;
+        }
         window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                                    height * scale, SDL_WINDOW_RESIZABLE);
         if (!window_) {
@@ -263,6 +271,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> createSdlBackend() { return std::make_unique<SdlBackend>(); }
-
 }  // namespace pm
+
+// The module's one entry point, looked up by name when the program loads it.
+extern "C" __attribute__((visibility("default"))) pm::Backend* telvane_create_sdl_backend() {
+    return std::make_unique<pm::SdlBackend>().release();  // the caller's unique_ptr owns it
+}

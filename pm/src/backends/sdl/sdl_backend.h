@@ -1,12 +1,8 @@
-// The SDL2 screen: one host window is the desktop.
+// The SDL2 screen: one host window is the desktop.  It is built as a module
+// of its own and loaded by name only when chosen (backends/backend_choice.cpp).
 #pragma once
-
-#include <memory>
 
 #include "core/backend.h"
 
-namespace pm {
-
-std::unique_ptr<Backend> createSdlBackend();
-
-}  // namespace pm
+// The module's one entry point; the caller owns the backend it returns.
+extern "C" pm::Backend* telvane_create_sdl_backend();

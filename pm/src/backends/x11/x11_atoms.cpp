@@ -1,0 +1,42 @@
+#include "backends/x11/x11_atoms.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pm::x11 {
+
+void Atoms::intern(xcb_connection_t* conn) {
+    struct Entry {
+        const char* name;
+        xcb_atom_t* atom;
+    };
+    const Entry entries[] = {
+        {"WM_PROTOCOLS", &WM_PROTOCOLS},
+        {"WM_DELETE_WINDOW", &WM_DELETE_WINDOW},
+        {"WM_CHANGE_STATE", &WM_CHANGE_STATE},
+        {"UTF8_STRING", &UTF8_STRING},
+        {"_NET_WM_NAME", &_NET_WM_NAME},
+        {"_NET_WM_ICON_NAME", &_NET_WM_ICON_NAME},
+        {"_NET_WM_ICON", &_NET_WM_ICON},
+        {"_NET_WM_PID", &_NET_WM_PID},
+        {"_NET_WM_WINDOW_TYPE", &_NET_WM_WINDOW_TYPE},
+        {"_NET_WM_WINDOW_TYPE_NORMAL", &_NET_WM_WINDOW_TYPE_NORMAL},
+        {"_NET_WM_WINDOW_TYPE_DIALOG", &_NET_WM_WINDOW_TYPE_DIALOG},
+        {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", &_NET_WM_WINDOW_TYPE_DROPDOWN_MENU},
+        {"_NET_WM_WINDOW_TYPE_TOOLTIP", &_NET_WM_WINDOW_TYPE_TOOLTIP},
+        {"_NET_WM_MOVERESIZE", &_NET_WM_MOVERESIZE},
+        {"_NET_ACTIVE_WINDOW", &_NET_ACTIVE_WINDOW},
+        {"_MOTIF_WM_HINTS", &_MOTIF_WM_HINTS},
+    };
+    constexpr size_t n = sizeof entries / sizeof entries[0];
+    xcb_intern_atom_cookie_t cookies[n];
+    for (size_t i = 0; i < n; ++i)
+        cookies[i] = xcb_intern_atom(conn, 0, static_cast<uint16_t>(std::strlen(entries[i].name)), entries[i].name);
+    for (size_t i = 0; i < n; ++i) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(conn, cookies[i], nullptr);
+        *entries[i].atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(r);
+    }
+}
+
+}  // namespace pm::x11

@@ -1,0 +1,118 @@
+#include "backends/x11/x11_keys.h"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "gfx/cp437.h"
+#include "pm/pm.h"
+
+namespace pm::x11 {
+
+namespace {
+uint16_t virtualKey(xkb_keysym_t k) {
+    if (k >= XKB_KEY_F1 && k <= XKB_KEY_F12) return static_cast<uint16_t>(VK_F1 + (k - XKB_KEY_F1));
+    switch (k) {
+        case XKB_KEY_Return: return VK_NEWLINE;
+        case XKB_KEY_KP_Enter: return VK_ENTER;
+        case XKB_KEY_Escape: return VK_ESC;
+        case XKB_KEY_Tab: return VK_TAB;
+        case XKB_KEY_ISO_Left_Tab: return VK_BACKTAB;
+        case XKB_KEY_BackSpace: return VK_BACKSPACE;
+        case XKB_KEY_space: return VK_SPACE;
+        case XKB_KEY_Left: case XKB_KEY_KP_Left: return VK_LEFT;
+        case XKB_KEY_Right: case XKB_KEY_KP_Right: return VK_RIGHT;
+        case XKB_KEY_Up: case XKB_KEY_KP_Up: return VK_UP;
+        case XKB_KEY_Down: case XKB_KEY_KP_Down: return VK_DOWN;
+        case XKB_KEY_Home: case XKB_KEY_KP_Home: return VK_HOME;
+        case XKB_KEY_End: case XKB_KEY_KP_End: return VK_END;
+        case XKB_KEY_Prior: case XKB_KEY_KP_Prior: return VK_PAGEUP;
+        case XKB_KEY_Next: case XKB_KEY_KP_Next: return VK_PAGEDOWN;
+        case XKB_KEY_Insert: case XKB_KEY_KP_Insert: return VK_INSERT;
+        case XKB_KEY_Delete: case XKB_KEY_KP_Delete: return VK_DELETE;
+        case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return VK_SHIFT;
+        case XKB_KEY_Control_L: case XKB_KEY_Control_R: return VK_CTRL;
+        case XKB_KEY_Alt_L: case XKB_KEY_Meta_L: return VK_ALT;
+        case XKB_KEY_Alt_R: case XKB_KEY_ISO_Level3_Shift: return VK_ALTGRAF;
+        case XKB_KEY_Menu: return VK_MENU;
+        case XKB_KEY_Pause: return VK_PAUSE;
+        case XKB_KEY_Caps_Lock: return VK_CAPSLOCK;
+        case XKB_KEY_Num_Lock: return VK_NUMLOCK;
+        case XKB_KEY_Scroll_Lock: return VK_SCRLLOCK;
+        case XKB_KEY_Print: return VK_PRINTSCRN;
+        default: return 0;
+    }
+}
+
+uint8_t cp437FromUnicode(char32_t u) {
+    if (u >= 0x20 && u < 0x7f) return static_cast<uint8_t>(u);
+    if (u < 0xa0) return 0;
+    for (int c = 0x80; c < 0x100; ++c)
+        if (gfx::cp437ToUnicode(static_cast<uint8_t>(c)) == u) return static_cast<uint8_t>(c);
+    return 0;
+}
+}  // namespace
+
+uint16_t modifiersFromState(uint16_t state) {
+    uint16_t kc = 0;
+    if (state & XCB_MOD_MASK_SHIFT) kc |= KC_SHIFT;
+    if (state & XCB_MOD_MASK_CONTROL) kc |= KC_CTRL;
+    if (state & XCB_MOD_MASK_1) kc |= KC_ALT;
+    return kc;
+}
+
+Keyboard::~Keyboard() {
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    if (context_) xkb_context_unref(context_);
+}
+
+bool Keyboard::load(xcb_connection_t* conn) {
+    if (!xkb_x11_setup_xkb_extension(conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
+        return false;
+    context_ = xkb_context_new(
+        static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    if (!context_) return false;
+    deviceId_ = xkb_x11_get_core_keyboard_device_id(conn);
+    if (deviceId_ < 0) return false;
+    keymap_ = xkb_x11_keymap_new_from_device(context_, conn, deviceId_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap_) return false;
+    state_ = xkb_x11_state_new_from_device(keymap_, conn, deviceId_);
+    return state_ != nullptr;
+}
+
+std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bool press) {
+    if (!state_) return std::nullopt;
+    // The event's state is what held before this key: exactly what chooses
+    // its symbol, whatever this client saw of earlier events.
+    const uint16_t s = e.state;
+    xkb_state_update_mask(state_, s & 0xff & ~XCB_MOD_MASK_LOCK, 0, s & XCB_MOD_MASK_LOCK, 0, 0, (s >> 13) & 3);
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, e.detail);
+
+    InputEvent ev;
+    ev.type = InputEvent::Type::Key;
+    ev.keyDown = press;
+    ev.timeMs = e.time;
+    ev.scancode = static_cast<uint8_t>(e.detail >= 8 ? e.detail - 8 : 0);
+    ev.modifiers = modifiersFromState(s);
+    if (press) {
+        ev.repeat = !down_.insert(e.detail).second;
+    } else {
+        down_.erase(e.detail);
+    }
+    ev.vk = virtualKey(sym);
+    switch (sym) {
+        case XKB_KEY_Return:
+        case XKB_KEY_KP_Enter: ev.ch = '\r'; break;
+        case XKB_KEY_Escape: ev.ch = 0x1b; break;
+        case XKB_KEY_Tab:
+        case XKB_KEY_ISO_Left_Tab: ev.ch = '\t'; break;
+        case XKB_KEY_BackSpace: ev.ch = 8; break;
+        default: ev.ch = cp437FromUnicode(xkb_keysym_to_utf32(sym)); break;
+    }
+    if (!ev.vk && !ev.ch) return std::nullopt;
+    return ev;
+}
+
+}  // namespace pm::x11

@@ -1,0 +1,54 @@
+// What a backend that shows every top-level PM window as a window of the host
+// learns about them.  After each round of painting the core hands it the
+// whole list, bottom first; the backend creates, shows, hides, moves, sizes,
+// restacks and destroys its own windows to match.  What the host does to
+// them (moves, sizes, focus, close requests) comes back as InputEvents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/geometry.h"
+
+namespace pm {
+
+class Desktop;
+
+struct TopLevel {
+    enum class Kind {
+        Frame,   // managed, decorated by PM itself
+        Dialog,  // managed, transient for its owner
+        Menu,    // never managed or focused; holds the pointer while open
+        Popup,   // never managed or focused (tooltips)
+    };
+    unsigned long hwnd = 0;
+    unsigned long owner = 0;  // top-level of the owner, 0 for none
+    Kind kind = Kind::Frame;
+    gfx::Rect rect;           // device coordinates
+    bool showing = false;
+    bool minimized = false;
+    bool taskWindow = false;  // the program's entry in the task list
+    unsigned short id = 0;    // window id, also the id of a frame's icon
+    std::string title;        // code page 437
+};
+
+struct TopLevelState {
+    std::vector<TopLevel> windows;  // bottom first
+    unsigned long active = 0;
+    bool pointerGrab = false;       // a menu holds the pointer
+};
+
+class HostWindows {
+public:
+    virtual ~HostWindows() = default;
+    virtual void sync(const TopLevelState& state) = 0;
+    // Hands a pointer drag of a top-level window to the host's window
+    // manager: edges are TF_* flags (TF_MOVE for a move).  False when the
+    // host cannot do it; the caller then tracks the drag itself.
+    virtual bool beginMoveResize(unsigned long hwnd, unsigned edges) = 0;
+};
+
+TopLevelState collectTopLevels(Desktop& d);
+
+}  // namespace pm

@@ -1,0 +1,149 @@
+// The real program on a desktop whose top-level windows are windows of the
+// host, as on X11: what the backend is told about them, and how moves,
+// activation, close requests and restores from the host reach PM.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/telvane.h"
+#include "ids.h"
+#include "pm/driver.h"
+
+namespace {
+
+using pm::testing::Driver;
+using HostWindow = Driver::HostWindow;
+
+constexpr const char* kAbout = "About The PM Telvane";
+
+struct HostProgram {
+    Driver driver;
+    HostProgram() {
+        driver.hostWindows();
+        driver.start(TelvaneMain);
+    }
+    HWND frame() const { return driver.findWindow(FRAME_TITLE); }
+    std::vector<HostWindow> showing(HostWindow::Kind kind) const {
+        std::vector<HostWindow> out;
+        for (const HostWindow& w : driver.hostWindowList())
+            if (w.showing && w.kind == kind) out.push_back(w);
+        return out;
+    }
+};
+
+bool sameRect(const RECTL& a, const RECTL& b) {
+    return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+TEST(HostWindows, EveryTopLevelWindowIsAHostWindowOfItsKind) {
+    HostProgram p;
+    const HWND frame = p.frame();
+    ASSERT_NE(frame, 0u);
+
+    auto frames = p.showing(HostWindow::Frame);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].hwnd, frame);
+    EXPECT_EQ(frames[0].title, FRAME_TITLE);
+    EXPECT_TRUE(sameRect(frames[0].rect, p.driver.screenRect(frame)));
+    EXPECT_TRUE(p.showing(HostWindow::Menu).empty());  // the hidden pull-downs are not shown
+    // Nothing shows the desktop itself, so it is never painted.
+    const RECTL f = p.driver.screenRect(frame);
+    EXPECT_EQ(p.driver.pixel(f.xRight + 20, 10), 0u);
+    EXPECT_EQ(p.driver.pixel(f.xLeft + 10, f.yBottom + 20), 0xFFFFFFu);
+
+    // A dialog: transient for the frame.
+    p.driver.key(VK_F5);
+    const HWND about = p.driver.findWindow(kAbout);
+    ASSERT_NE(about, 0u);
+    auto dialogs = p.showing(HostWindow::Dialog);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].hwnd, about);
+    EXPECT_EQ(dialogs[0].owner, frame);
+    EXPECT_TRUE(sameRect(dialogs[0].rect, p.driver.screenRect(about)));
+    // While it runs, the host activating its owner changes nothing.
+    p.driver.hostActivate(frame);
+    EXPECT_EQ(p.driver.activeWindow(), about);
+    // The host's close button on the dialog closes only the dialog.
+    p.driver.hostClose(about);
+    EXPECT_EQ(p.driver.findWindow(kAbout), 0u);
+    EXPECT_TRUE(p.driver.showing(frame));
+    EXPECT_FALSE(p.driver.finished());
+    EXPECT_EQ(p.driver.activeWindow(), frame);
+
+    // A pull-down: a menu window that holds the pointer while it is open.
+    p.driver.key(VK_F10);
+    p.driver.key(VK_DOWN);
+    EXPECT_EQ(p.showing(HostWindow::Menu).size(), 1u);
+    EXPECT_TRUE(p.driver.hostPointerGrab());
+    p.driver.key(VK_ESC);
+    p.driver.key(VK_ESC);
+    EXPECT_TRUE(p.showing(HostWindow::Menu).empty());
+    EXPECT_FALSE(p.driver.hostPointerGrab());
+
+    // Closing the frame on the host ends the program with 0.
+    p.driver.hostClose(frame);
+    EXPECT_EQ(p.driver.join(), 0);
+}
+
+TEST(HostWindows, TheWindowManagerMovesActivatesMinimisesAndRestoresTheFrame) {
+    HostProgram p;
+    const HWND frame = p.frame();
+    ASSERT_NE(frame, 0u);
+    const RECTL before = p.driver.screenRect(frame);
+    p.driver.key(VK_F5);
+    const RECTL aboutBefore = p.driver.screenRect(p.driver.findWindow(kAbout));
+    p.driver.key(VK_ENTER);
+
+    // Moved and sized by the window manager: PM's frame follows, its client
+    // is laid out anew, and a dialog opens at the same offset from its
+    // lower left corner.
+    const RECTL moved{before.xLeft + 60, before.yBottom - 40, before.xRight + 100, before.yTop - 20};
+    const RECTL clientBefore = p.driver.screenRect(p.driver.child(frame, FID_CLIENT));
+    p.driver.hostMove(frame, moved);
+    EXPECT_TRUE(sameRect(p.driver.screenRect(frame), moved));
+    const RECTL client = p.driver.screenRect(p.driver.child(frame, FID_CLIENT));
+    EXPECT_EQ(client.xRight - client.xLeft, clientBefore.xRight - clientBefore.xLeft + 40);
+    EXPECT_TRUE(sameRect(p.showing(HostWindow::Frame).at(0).rect, moved));
+    p.driver.key(VK_F5);
+    const RECTL aboutAfter = p.driver.screenRect(p.driver.findWindow(kAbout));
+    EXPECT_EQ(aboutAfter.xLeft - aboutBefore.xLeft, 60);
+    EXPECT_EQ(aboutAfter.yBottom - aboutBefore.yBottom, -40);
+    p.driver.key(VK_ENTER);
+
+    // Dragging the title bar or a border is the window manager's job.
+    const RECTL f = p.driver.screenRect(frame);
+    const LONG titleY = f.yTop - 4 - 8;
+    p.driver.buttonDown((f.xLeft + f.xRight) / 2, titleY);
+    p.driver.mouseMove((f.xLeft + f.xRight) / 2 + 50, titleY - 50);
+    p.driver.buttonUp((f.xLeft + f.xRight) / 2 + 50, titleY - 50);
+    p.driver.buttonDown(f.xRight - 2, f.yBottom + 2);
+    p.driver.buttonUp(f.xRight - 2, f.yBottom + 2);
+    const auto drags = p.driver.hostMoveResizes();
+    ASSERT_EQ(drags.size(), 2u);
+    EXPECT_EQ(drags[0], std::make_pair(frame, static_cast<unsigned>(TF_MOVE)));
+    EXPECT_EQ(drags[1], std::make_pair(frame, static_cast<unsigned>(TF_RIGHT | TF_BOTTOM)));
+    EXPECT_TRUE(sameRect(p.driver.screenRect(frame), f));  // PM did not track the drag itself
+
+    // Activation follows the host.
+    p.driver.hostFocus(false);
+    EXPECT_EQ(p.driver.activeWindow(), 0u);
+    p.driver.hostActivate(frame);
+    EXPECT_EQ(p.driver.activeWindow(), frame);
+
+    // Minimised by PM, restored by the window manager to where it was.
+    p.driver.key(VK_F9, KC_ALT);
+    ASSERT_TRUE(p.showing(HostWindow::Frame).at(0).minimized);
+    p.driver.hostRestore(frame);
+    EXPECT_FALSE(p.showing(HostWindow::Frame).at(0).minimized);
+    EXPECT_TRUE(sameRect(p.driver.screenRect(frame), f));
+}
+
+TEST(HostWindows, ASecondRunInTheSameProcessUsesTheDesktopWindowAgain) {
+    { HostProgram first; }
+    Driver plain;
+    plain.start(TelvaneMain);
+    EXPECT_EQ(plain.pixel(1020, 10), 0x008080u);  // the teal desktop is painted again
+    EXPECT_TRUE(plain.hostWindowList().empty());
+}
+
+}  // namespace

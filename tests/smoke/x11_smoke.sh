@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# Runs the real program on its native X11 backend under Xvfb with openbox, as
+# a user would: every top-level PM window must be an X window of its own,
+# dialogs transient for their owner, menus and tooltips override-redirect,
+# moves through the window manager reaching PM, and no SDL in the process.
+set -uo pipefail
+
+BIN="$(readlink -f "$1")"
+PIXEL="$(readlink -f "$2")"  # x11_measure, which reads screen pixels
+TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
+ABOUT="About The PM Telvane"
+
+for tool in Xvfb openbox xdotool xwininfo xprop wmctrl; do
+  command -v "$tool" >/dev/null || { echo "x11_smoke: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
+done
+
+n=150
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+export DISPLAY=":$n"
+unset WAYLAND_DISPLAY TELVANE_DESKTOP
+WORK="$(mktemp -d)"
+cleanup() {
+  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
+  [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
+  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "x11_smoke: FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "x11_smoke: ok: $*"; }
+
+# A display that cannot open: one clear line and exit code 1.
+DISPLAY=":$((n + 1000))" "$BIN" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err"
+rc=$?
+if [ "$rc" -eq 1 ] && [ "$(wc -l <"$WORK/nodisplay.err")" -eq 1 ] && grep -q "cannot open the display" "$WORK/nodisplay.err"; then
+  pass "no display: $(cat "$WORK/nodisplay.err")"
+else
+  fail "no display gave exit code $rc and: $(cat "$WORK/nodisplay.err")"
+fi
+
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XV=$!
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+openbox >"$WORK/wm.log" 2>&1 &
+WM=$!
+sleep 0.5
+
+# The episode data files are found from the repository folder.
+cd "$(dirname "$(readlink -f "$0")")/../.."
+"$BIN" >"$WORK/out.log" 2>&1 &
+APP=$!
+
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+wait_for() {  # wait_for COMMAND...: retries for up to 5 s
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+geometry() {  # x y width height of a window on the screen
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+# Viewable override-redirect windows of the program, one id a line.
+popups() {
+  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    info="$(xwininfo -id "$w" 2>/dev/null)"
+    if grep -q "Override Redirect State: yes" <<<"$info" && grep -q "IsViewable" <<<"$info" &&
+       xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"telvane"'; then
+      echo "$w"
+    fi
+  done
+}
+has_popup() { [ -n "$(popups)" ]; }
+no_popup() { [ -z "$(popups)" ]; }
+about_shown() { [ -n "$(window_named "$ABOUT")" ]; }
+about_gone() { [ -z "$(window_named "$ABOUT")" ]; }
+main_shown() { [ -n "$(window_named "$TITLE")" ]; }
+
+if ! wait_for main_shown; then
+  echo "x11_smoke: no window titled '$TITLE' appeared"; cat "$WORK/out.log"; exit 1
+fi
+MAIN="$(window_named "$TITLE")"
+sleep 0.3
+
+# The main frame: its own managed X window of the frame's size (three
+# quarters of the screen), with the program's class and icon.
+read -r mx my mw mh <<<"$(geometry "$MAIN")"
+[ "$mw" = 768 ] && [ "$mh" = 576 ] && pass "main frame is an X window of ${mw}x${mh} at $mx,$my" ||
+  fail "main frame X window is ${mw}x${mh}"
+xprop -id "$MAIN" WM_CLASS | grep -q '"telvane", "telvane"' && pass "WM_CLASS telvane" || fail "WM_CLASS: $(xprop -id "$MAIN" WM_CLASS)"
+xprop -id "$MAIN" _NET_WM_ICON | grep -q "Icon (32 x 32)\|Icon (" && pass "the window carries the program's icon" ||
+  fail "no _NET_WM_ICON"
+if grep -E 'SDL|libGL|libLLVM|pulse' "/proc/$APP/maps" >/dev/null; then
+  fail "SDL, GL or PulseAudio is mapped: $(grep -oE '[^/]*(SDL|libGL|libLLVM|pulse)[^ ]*' "/proc/$APP/maps" | sort -u | tr '\n' ' ')"
+else
+  pass "nothing of SDL, GL or PulseAudio is mapped"
+fi
+
+# F5: the About dialog, a second X window transient for the main one.
+xdotool key F5
+if wait_for about_shown; then
+  ABOUT_WIN="$(window_named "$ABOUT")"
+  owner="$(xprop -id "$ABOUT_WIN" WM_TRANSIENT_FOR | awk '{print $NF}')"
+  [ "$((owner))" = "$((MAIN))" ] && pass "About is transient for the main window" || fail "About is transient for '$owner'"
+  read -r ax0 ay0 _ <<<"$(geometry "$ABOUT_WIN")"
+  # Alt+F4 on the dialog closes only the dialog.
+  xdotool key alt+F4
+  wait_for about_gone && main_shown && kill -0 "$APP" 2>/dev/null && pass "Alt+F4 closed only the dialog" ||
+    fail "Alt+F4 on the dialog"
+else
+  fail "F5 opened no About window"
+fi
+
+# F10 + Down: a pull-down as an override-redirect window; a click outside closes it.
+xdotool key F10 Down
+if wait_for has_popup; then
+  pass "the pull-down is an override-redirect window"
+  xdotool mousemove 1000 740 click 1
+  wait_for no_popup && pass "a click outside the menu closed it" || fail "the menu stayed open after a click outside"
+else
+  fail "F10 + Down showed no override-redirect window"
+fi
+xdotool key Escape Escape
+
+# A tooltip: rest the pointer on a toolbar button.
+xdotool mousemove $((mx + 20)) $((my + 60)); sleep 0.1; xdotool mousemove $((mx + 21)) $((my + 61))
+if wait_for has_popup; then pass "the tooltip is a window of its own"; else fail "no tooltip window appeared"; fi
+xdotool mousemove 1000 740
+wait_for no_popup
+
+# Dragging the title bar moves the X window through the window manager, and
+# the PM frame follows: the About dialog opens at the same offset from it.
+xdotool mousemove $((mx + 300)) $((my + 12)) mousedown 1
+sleep 0.2; xdotool mousemove $((mx + 340)) $((my + 52)); sleep 0.2; xdotool mousemove $((mx + 380)) $((my + 92))
+sleep 0.2; xdotool mouseup 1
+moved() { read -r nx ny _ <<<"$(geometry "$MAIN")"; [ "$nx" = $((mx + 80)) ] && [ "$ny" = $((my + 80)) ]; }
+if wait_for moved; then
+  pass "the title bar drag moved the X window by 80,80"
+  xdotool key F5
+  if wait_for about_shown; then
+    read -r ax1 ay1 _ <<<"$(geometry "$(window_named "$ABOUT")")"
+    [ $((ax1 - ax0)) = 80 ] && [ $((ay1 - ay0)) = 80 ] && pass "the PM frame followed the move" ||
+      fail "About moved by $((ax1 - ax0)),$((ay1 - ay0)) after the frame moved by 80,80"
+    xdotool key Return
+    wait_for about_gone
+  fi
+else
+  fail "the drag left the main window at $(geometry "$MAIN")"
+fi
+
+# Activation follows the window manager: another program's window takes the
+# focus and the title bar turns inactive; a click on ours makes it active.
+title_colour() { "$PIXEL" pixel $((mx + 200)) $((my + 80 + 8)); }
+is_active() { [ "$(title_colour)" = 000080 ]; }
+is_inactive() { [ "$(title_colour)" = cccccc ]; }
+other="$(dirname "$PIXEL")/x11_floor"
+"$other" &
+OTHER=$!
+floor_shown() { [ -n "$(window_named floor)" ]; }
+wait_for floor_shown && xdotool windowmove "$(window_named floor)" 500 400  # off our title bar
+if wait_for is_inactive; then pass "another program's window deactivated the frame"; else fail "title bar stayed $(title_colour)"; fi
+kill "$OTHER"; wait "$OTHER" 2>/dev/null
+xdotool mousemove $((mx + 80 + 400)) $((my + 80 + 300)) click 1
+if wait_for is_active; then pass "a click activated the frame again"; else fail "title bar is $(title_colour) after a click"; fi
+
+# Minimise and restore go through the window manager.
+iconic() { xprop -id "$MAIN" WM_STATE | grep -q Iconic; }
+normal() { xprop -id "$MAIN" WM_STATE | grep -q Normal; }
+xdotool key alt+F9
+if wait_for iconic; then
+  pass "Alt+F9 minimised the frame through the window manager"
+  wmctrl -i -a "$MAIN"
+  wait_for normal && wait_for is_active && pass "restored from the window manager, active and painted" ||
+    fail "restore: WM_STATE $(xprop -id "$MAIN" WM_STATE | tail -1), title $(title_colour)"
+else
+  fail "Alt+F9 did not minimise: $(xprop -id "$MAIN" WM_STATE | tail -1)"
+fi
+
+# Idle CPU and peak memory, for the log (measured, not asserted).
+t0=$(awk '{print $14 + $15}' "/proc/$APP/stat"); sleep 1; t1=$(awk '{print $14 + $15}' "/proc/$APP/stat")
+echo "x11_smoke: CPU ticks used while idle for 1 s: $((t1 - t0))"
+echo "x11_smoke: peak RSS $(grep VmHWM "/proc/$APP/status" | awk '{print $2, $3}')"
+
+# Closing the main frame through the window manager ends the program with 0.
+wmctrl -c "$TITLE"
+for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$APP" 2>/dev/null; then
+  fail "the program did not end after the close request"
+else
+  wait "$APP"; rc=$?; APP=""
+  [ "$rc" -eq 0 ] && pass "closed through the window manager, exit code 0" || fail "exit code $rc"
+fi
+
+# A fast burst of Ctrl+R and Enter keeps every key: six steps typed at once
+# and a seventh must show the same episode dialog as seven steps typed slowly,
+# each in a fresh program.
+EPISODE="The OS/2 PM Skyrael: KVL Telvane v1.1"
+episode_shown() { [ -n "$(window_named "$EPISODE")" ]; }
+episode_gone() { [ -z "$(window_named "$EPISODE")" ]; }
+main_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(window_named "$TITLE")))" ]; }
+episode_after() {  # episode_after fast|slow: prints a checksum of the seventh dialog
+  "$BIN" >"$WORK/$1.log" 2>&1 &
+  APP=$!
+  wait_for main_shown && wait_for main_focused || { echo none; return; }
+  if [ "$1" = fast ]; then
+    xdotool key --delay 1 ctrl+r Return ctrl+r Return ctrl+r Return ctrl+r Return ctrl+r Return ctrl+r Return ctrl+r
+  else
+    for _ in 1 2 3 4 5 6; do
+      xdotool key ctrl+r; wait_for episode_shown; sleep 0.1; xdotool key Return; wait_for episode_gone
+    done
+    xdotool key ctrl+r
+  fi
+  if wait_for episode_shown; then
+    sleep 0.3
+    read -r ex ey ew eh <<<"$(geometry "$(window_named "$EPISODE")")"
+    "$PIXEL" area "$ex" "$ey" "$ew" "$eh"
+  else
+    echo none
+  fi
+  kill "$APP"; wait "$APP" 2>/dev/null; APP=""
+  wait_for episode_gone
+}
+fast="$(episode_after fast)"
+slow="$(episode_after slow)"
+[ "$fast" != none ] && [ "$fast" = "$slow" ] && pass "a fast burst of Ctrl+R and Enter kept every key" ||
+  fail "a burst of Ctrl+R and Enter ended on another dialog ($fast) than slow steps ($slow)"
+
+# The X server going away ends the program at once, with one line saying why.
+"$BIN" >"$WORK/gone.log" 2>&1 &
+APP=$!
+wait_for main_shown
+kill "$XV"; XV=""
+for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$APP" 2>/dev/null; then
+  fail "the program kept running after the X server went away"
+else
+  wait "$APP"; rc=$?; APP=""
+  [ "$rc" -eq 1 ] && grep -qF "lost the connection to the display $DISPLAY" "$WORK/gone.log" &&
+    pass "the X server went away: exit code 1 and '$(cat "$WORK/gone.log")'" ||
+    fail "after the X server went away: exit code $rc, $(cat "$WORK/gone.log")"
+fi
+
+[ "$failures" -eq 0 ] || { cat "$WORK/out.log"; exit 1; }
+echo "x11_smoke: all checks passed"
