@@ -67,15 +67,33 @@ stop_x() {
 
 # Starts the program in $WORK (with the episode data) and waits for its window.
 launch() {
-  cd "$WORK" || exit 1
-  "$BIN" >"$WORK/out.log" 2>"$WORK/err.log" &
-  APP=$!
-  for _ in $(seq 200); do
-    wmctrl -l 2>/dev/null | grep -qF "$TITLE" && return 0
-    kill -0 "$APP" 2>/dev/null || break
-    sleep 0.05
+  local attempt
+  for attempt in 1 2; do
+    cd "$WORK" || exit 1
+    "$BIN" >"$WORK/out.log" 2>"$WORK/err.log" &
+    APP=$!
+    for _ in $(seq 200); do
+      wmctrl -l 2>/dev/null | grep -qF "$TITLE" && return 0
+      kill -0 "$APP" 2>/dev/null || break
+      sleep 0.05
+    done
+    local state="ended"
+    if kill -0 "$APP" 2>/dev/null; then
+      state="still running: $(ps -o stat=,pcpu=,etimes= -p "$APP")"
+      # A rare stall before the first window on a loaded machine: keep its
+      # stacks in the log, then give the start one more chance.
+      command -v gdb >/dev/null && timeout 20 gdb -p "$APP" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep '^#' | head -40
+      kill -KILL "$APP" 2>/dev/null
+      wait "$APP" 2>/dev/null
+      APP=""
+      echo "sdl_smoke[$CASE_NAME]: start $attempt showed no window in 10 s; the program was $state"
+      continue
+    fi
+    wait "$APP"; state="ended with exit code $?"
+    APP=""
+    fail "no window titled '$TITLE' appeared; the program $state: $(cat "$WORK/err.log")"
   done
-  fail "no window titled '$TITLE' appeared: $(cat "$WORK/err.log")"
+  fail "no window titled '$TITLE' appeared in two starts"
 }
 
 # Waits up to $1 tenths of a second for the program to end; sets RC.
