@@ -15,6 +15,9 @@
 #                show the same episode as the same keys typed 60 ms apart
 #   x-gone       killing the X server under the running program ends it within
 #                a second with exit code 1 and one line on stderr
+#   term         SIGTERM right after the window shows (20 times, at varied
+#                moments of the first paints) ends the program within 2 s
+#                with exit code 0
 #   help         F1 opens the help window (the picture changes); the program
 #                still ends with exit code 0 when the window manager closes it
 set -uo pipefail
@@ -162,6 +165,20 @@ case_wm_close() {
   echo "sdl_smoke: 20 closes through the window manager, every one exit code 0 with nothing on stderr"
 }
 
+case_term() {
+  start_x
+  local i
+  for i in $(seq 20); do
+    launch
+    sleep "0.0$((i % 10))"
+    kill -TERM "$APP"
+    await_exit 20 || fail "run $i: the program did not end within 2 s of SIGTERM"
+    [ "$RC" -eq 0 ] || fail "run $i: exit code $RC after SIGTERM: $(cat "$WORK/err.log")"
+  done
+  stop_x
+  echo "sdl_smoke: 20 SIGTERMs during the first paints, every one exit code 0 within 2 s"
+}
+
 # Types the burst with the given delay and prints a digest of the host window.
 burst_shot() {
   launch
@@ -246,7 +263,7 @@ run_case() {
 }
 
 if [ "$CASE" = all ]; then
-  for c in no-display window wm-close key-burst x-gone help; do run_case "$c"; done
+  for c in no-display window wm-close term key-burst x-gone help; do run_case "$c"; done
 else
   run_case "$CASE"
 fi

@@ -17,6 +17,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +38,30 @@
 namespace pm {
 
 namespace {
+
+// Blocks SIGINT and SIGTERM for its lifetime; waitMask() is the mask to wait
+// under, with them let through.
+class QuitSignalsHeld {
+public:
+    explicit QuitSignalsHeld(bool hold) : held_(hold) {
+        if (!held_) return;
+        sigset_t quit;
+        sigemptyset(&quit);
+        sigaddset(&quit, SIGINT);
+        sigaddset(&quit, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &quit, &before_);
+    }
+    ~QuitSignalsHeld() {
+        if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    QuitSignalsHeld(const QuitSignalsHeld&) = delete;
+    QuitSignalsHeld& operator=(const QuitSignalsHeld&) = delete;
+    const sigset_t* waitMask() const { return &before_; }
+
+private:
+    bool held_;
+    sigset_t before_{};
+};
 
 std::string envOrEmpty(const char* name) {
     const char* v = std::getenv(name);
@@ -192,6 +218,11 @@ public:
 
     std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) override {
         for (;;) {
+            // SDL turns SIGINT/SIGTERM into SDL_QUIT on its next pump.  Held
+            // back from the drain until ppoll lets them in atomically, a
+            // signal either shows up in the drain or wakes the wait; arriving
+            // in between it would sleep until the next X event.
+            QuitSignalsHeld held(xfd_ >= 0);
             if (auto ev = pollEvent()) return ev;
             int timeout = -1;
             if (deadlineMs) {
@@ -205,7 +236,9 @@ public:
                 // for input to arrive.  A broken connection wakes us too,
                 // and the next pump hands it to lostDisplay.
                 pollfd p{xfd_, POLLIN, 0};
-                if (poll(&p, 1, timeout) < 0 && errno != EINTR) return std::nullopt;
+                timespec ts{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+                if (ppoll(&p, 1, timeout < 0 ? nullptr : &ts, held.waitMask()) < 0 && errno != EINTR)
+                    return std::nullopt;
                 if (p.revents & POLLNVAL) xfd_ = -1;  // not ours to watch any more: SDL's wait
                 continue;
             }
