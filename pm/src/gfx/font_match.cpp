@@ -1,7 +1,5 @@
 #include "gfx/font_match.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -9,20 +7,25 @@
 #include <memory>
 #include <optional>
 
+#include "gfx/fontconfig_lib.h"
+
 namespace pm::gfx {
 
 namespace {
 
+// Only reached once fontconfig() has loaded the library.
+const FontconfigLib& fc() { return *fontconfig(); }
+
 struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+    void operator()(FcPattern* p) const { fc().PatternDestroy(p); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 struct FontSetDeleter {
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+    void operator()(FcFontSet* s) const { fc().FontSetDestroy(s); }
 };
 struct ObjectSetDeleter {
-    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+    void operator()(FcObjectSet* s) const { fc().ObjectSetDestroy(s); }
 };
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -58,24 +61,24 @@ constexpr std::array<Alias, 8> kAliases = {{
 
 std::optional<FontFile> fileFromPattern(FcPattern* match) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
+    if (fc().PatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
         return std::nullopt;
     FontFile out;
     out.path = reinterpret_cast<const char*>(file);
     int index = 0;
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+    if (fc().PatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
     FcChar8* family = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
+    if (fc().PatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
         out.family = reinterpret_cast<const char*>(family);
     int weight = FC_WEIGHT_REGULAR;
-    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
+    if (fc().PatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
         out.bold = weight >= FC_WEIGHT_DEMIBOLD;
     return out;
 }
 
 bool hasFamily(FcPattern* match, std::string_view family) {
     FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+    for (int i = 0; fc().PatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
         if (value != nullptr && equalsIgnoreCase(reinterpret_cast<const char*>(value), family))
             return true;
     }
@@ -85,17 +88,17 @@ bool hasFamily(FcPattern* match, std::string_view family) {
 // fontconfig always answers with something, so a specific family only
 // counts when the answer really is that family.
 std::optional<FontFile> matchFamily(const std::string& family, bool bold) {
-    PatternPtr pattern(FcPatternCreate());
+    PatternPtr pattern(fc().PatternCreate());
     if (!pattern) return std::nullopt;
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
+    fc().PatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc().PatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc().PatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
+    fc().PatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
+    fc().PatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    fc().ConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    fc().DefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+    PatternPtr match(fc().FontMatch(nullptr, pattern.get(), &result));
     if (!match) return std::nullopt;
     if (!isGeneric(family) && !hasFamily(match.get(), family)) return std::nullopt;
     auto file = fileFromPattern(match.get());
@@ -104,14 +107,14 @@ std::optional<FontFile> matchFamily(const std::string& family, bool bold) {
 }
 
 std::optional<FontFile> anyScalableFont() {
-    PatternPtr pattern(FcPatternCreate());
+    PatternPtr pattern(fc().PatternCreate());
     if (!pattern) return std::nullopt;
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    fc().PatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_WEIGHT, nullptr));
+        fc().ObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_WEIGHT, nullptr));
     if (!objects) return std::nullopt;
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(
-        FcFontList(nullptr, pattern.get(), objects.get()));
+        fc().FontList(nullptr, pattern.get(), objects.get()));
     if (!fonts) return std::nullopt;
     std::optional<FontFile> any;
     for (int i = 0; i < fonts->nfont; ++i) {
@@ -140,7 +143,7 @@ std::vector<std::string> fontAliasChain(std::string_view faceName) {
 }
 
 FontFile resolveFontFile(std::string_view faceName, bool bold) {
-    static const bool initialised = FcInit() == FcTrue;
+    const bool initialised = fontconfig() != nullptr;
     if (initialised) {
         for (const std::string& family : fontAliasChain(faceName))
             if (auto file = matchFamily(family, bold)) return *file;
