@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iomanip>
+#include <sstream>
 
 #include "e2e/program.h"
 
@@ -196,4 +198,58 @@ TEST(Startup, SizingBorderResizesWithTheMouse) {
     EXPECT_EQ(after.xLeft, r.xLeft);
     // The client followed.
     EXPECT_EQ(p.driver.screenRect(p.client()).xRight, after.xRight - 4);
+}
+
+TEST(Startup, SizingTheFrameTellsEachFrameControlThroughItsOwnProcedure) {
+    // Keyboard sizing moves the bottom edge down: the frame grows and moves,
+    // its controls keep their places on the screen, which inside the frame
+    // means a move, and the client grows.  The menu bar hears it through the
+    // tooltips' subclass, which passes every message on.
+    Program p;
+    const HWND frame = p.frame();
+    const std::vector<std::pair<HWND, const char*>> names = {
+        {frame, "frame"},
+        {p.driver.child(frame, FID_SYSMENU), "system menu"},
+        {p.driver.child(frame, FID_TITLEBAR), "title bar"},
+        {p.driver.child(frame, FID_MINMAX), "min/max"},
+        {p.menu(), "menu bar"},
+        {p.client(), "client"},
+    };
+    struct Step {
+        const char* window;
+        ULONG msg;
+    };
+    const Step expected[] = {
+        {"frame", WM_WINDOWPOSCHANGED},       {"frame", WM_SIZE},
+        {"system menu", WM_WINDOWPOSCHANGED}, {"system menu", WM_MOVE},
+        {"min/max", WM_WINDOWPOSCHANGED},     {"min/max", WM_MOVE},
+        {"title bar", WM_WINDOWPOSCHANGED},   {"title bar", WM_MOVE},
+        {"menu bar", WM_WINDOWPOSCHANGED},    {"menu bar", WM_MOVE},
+        {"client", WM_WINDOWPOSCHANGED},      {"client", WM_SIZE},
+        {"frame", WM_MOVE},
+    };
+    p.driver.key(VK_F8, KC_ALT);
+    p.driver.traceOn();
+    p.driver.key(VK_DOWN);
+    auto line = [&](HWND hwnd, ULONG msg) {
+        std::string who = "?";
+        for (const auto& [h, n] : names)
+            if (h == hwnd) who = n;
+        return who + (msg == WM_WINDOWPOSCHANGED ? " WM_WINDOWPOSCHANGED" : msg == WM_SIZE ? " WM_SIZE" : " WM_MOVE");
+    };
+    std::vector<std::string> want, got;
+    for (const Step& s : expected) {
+        for (const auto& [h, n] : names)
+            if (std::string(n) == s.window) want.push_back(line(h, s.msg));
+    }
+    for (const auto& e : p.driver.trace())
+        if (e.kind == pm::TraceEntry::Kind::Sent &&
+            (e.msg == WM_WINDOWPOSCHANGED || e.msg == WM_SIZE || e.msg == WM_MOVE))
+            got.push_back(line(e.hwnd, e.msg));
+    std::ostringstream o;
+    o << std::left << std::setw(36) << "expected" << "actual\n";
+    for (size_t i = 0; i < std::max(want.size(), got.size()); ++i)
+        o << std::setw(36) << (i < want.size() ? want[i] : "-") << (i < got.size() ? got[i] : "-") << "\n";
+    EXPECT_EQ(want, got) << o.str();
+    p.driver.key(VK_ENTER);
 }

@@ -72,7 +72,7 @@ TEST(Sequences, DestroyingAParentTellsItBeforeItsChildrenAndTheChildrenInOrder) 
     app.driver.run([&] { EXPECT_FALSE(WinIsWindow(1, a) || WinIsWindow(1, b) || WinIsWindow(1, parent)); });
 }
 
-TEST(Sequences, SetWindowPosReportsSizeThenMoveThenShow) {
+TEST(Sequences, SetWindowPosReportsTheChangeThenSizeThenMoveThenShow) {
     App app;
     HWND w = 0;
     app.driver.run([&] {
@@ -80,7 +80,7 @@ TEST(Sequences, SetWindowPosReportsSizeThenMoveThenShow) {
     });
     seen().clear();
     app.driver.run([&] { WinSetWindowPos(w, 0, 5, 6, 20, 30, SWP_SIZE | SWP_MOVE | SWP_SHOW); });
-    expectSequence({{w, WM_SIZE}, {w, WM_MOVE}, {w, WM_SHOW}}, recorded({w}), {{w, "w"}});
+    expectSequence({{w, WM_WINDOWPOSCHANGED}, {w, WM_SIZE}, {w, WM_MOVE}, {w, WM_SHOW}}, recorded({w}), {{w, "w"}});
 }
 
 TEST(Sequences, FocusMovesWithLoseBeforeGain) {

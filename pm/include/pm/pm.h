@@ -290,6 +290,7 @@ typedef struct _QMSG {
 #define WM_TRANSLATEACCEL 0x0047
 #define WM_TRACKFRAME 0x0048
 #define WM_ERASEBACKGROUND 0x004F
+#define WM_WINDOWPOSCHANGED 0x0055
 #define WM_PRESPARAMCHANGED 0x005E
 #define WM_MOUSEMOVE 0x0070
 #define WM_BUTTON1DOWN 0x0071
@@ -524,6 +525,15 @@ typedef struct _MENUITEM {
 #define SWP_MINIMIZE 0x0400
 #define SWP_MAXIMIZE 0x0800
 #define SWP_RESTORE 0x1000
+
+/* WM_WINDOWPOSCHANGED: mp1 points to two SWP structures, the new state
+ * first and the old one second, their fl naming what changed; mp2 holds
+ * these AWP_ flags.  WinDefWindowProc turns it into WM_SIZE and WM_MOVE. */
+#define AWP_MINIMIZED 0x00010000UL
+#define AWP_MAXIMIZED 0x00020000UL
+#define AWP_RESTORED 0x00040000UL
+#define AWP_ACTIVATE 0x00080000UL
+#define AWP_DEACTIVATE 0x00100000UL
 
 /* ------------------------------------------------------------------ */
 /* Colours and presentation parameters                                 */

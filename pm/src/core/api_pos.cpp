@@ -9,6 +9,28 @@
 
 using namespace pm;
 
+namespace {
+
+// Where a window lies, in the terms of SWP: hwndInsertBehind names the
+// sibling just above it (HWND_TOP for the topmost), as it would to put the
+// window back there.
+SWP positionOf(const Window& w) {
+    SWP s{};
+    s.x = w.x;
+    s.y = w.y;
+    s.cx = w.cx;
+    s.cy = w.cy;
+    s.hwnd = w.hwnd;
+    s.hwndInsertBehind = HWND_TOP;
+    if (w.parent) {
+        const auto& sib = w.parent->children;
+        auto it = std::find(sib.begin(), sib.end(), &w);
+        if (it != sib.end() && it + 1 != sib.end()) s.hwndInsertBehind = (*(it + 1))->hwnd;
+    }
+    return s;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -115,6 +137,8 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     Desktop* d = Desktop::current();
     Window* w = lookup(hwnd);
     if (!d || !w || w == &d->root()) return FALSE;
+    const SWP old = positionOf(*w);
+    const ULONG oldState = w->style & (WS_MINIMIZED | WS_MAXIMIZED);
     if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
         // The frame turns the state change into a position and a size.
         SWP swp{};
@@ -136,7 +160,6 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     const bool wasVisible = w->visible();
     gfx::Region area;
     if (wasShowing) area.add(d->deviceRect(*w));
-    const LONG oldCx = w->cx, oldCy = w->cy, oldX = w->x, oldY = w->y;
     if (fl & SWP_SIZE) {
         w->cx = std::max<LONG>(cx, 0);
         w->cy = std::max<LONG>(cy, 0);
@@ -148,13 +171,31 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     if (fl & SWP_ZORDER) d->restack(w, hwndInsertBehind);
     if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
     if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
-    const bool sized = w->cx != oldCx || w->cy != oldCy;
-    const bool moved = w->x != oldX || w->y != oldY;
+    const SWP now = positionOf(*w);
+    const bool sized = now.cx != old.cx || now.cy != old.cy;
+    const bool moved = now.x != old.x || now.y != old.y;
     const bool shown = w->visible() != wasVisible;
     if (d->isShowing(w) && (sized || moved || shown || (fl & SWP_ZORDER))) area.add(d->deviceRect(*w));
     if (!(fl & SWP_NOREDRAW) && (sized || moved || shown || (fl & SWP_ZORDER))) d->expose(area);
-    if (sized) d->send(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
-    if ((w = d->window(hwnd)) && moved) d->send(w, WM_MOVE, 0, 0);
+    const ULONG state = w->style & (WS_MINIMIZED | WS_MAXIMIZED);
+    ULONG changed = (sized ? SWP_SIZE : 0) | (moved ? SWP_MOVE : 0) |
+                    (now.hwndInsertBehind != old.hwndInsertBehind ? SWP_ZORDER : 0) |
+                    (shown ? (w->visible() ? SWP_SHOW : SWP_HIDE) : 0);
+    ULONG awp = 0;
+    if (state != oldState) {
+        changed |= (state & WS_MINIMIZED) ? SWP_MINIMIZE : (state & WS_MAXIMIZED) ? SWP_MAXIMIZE : SWP_RESTORE;
+        awp = (state & WS_MINIMIZED) ? AWP_MINIMIZED : (state & WS_MAXIMIZED) ? AWP_MAXIMIZED : AWP_RESTORED;
+    }
+    if (changed) {
+        // The window hears of the change first; WM_SIZE and WM_MOVE follow
+        // from WinDefWindowProc's handling of it.
+        const ULONG passed = fl & (SWP_NOREDRAW | SWP_NOADJUST | SWP_ACTIVATE | SWP_DEACTIVATE);
+        if (fl & SWP_ACTIVATE) awp |= AWP_ACTIVATE;
+        if (fl & SWP_DEACTIVATE) awp |= AWP_DEACTIVATE;
+        SWP swp[2] = {now, old};
+        swp[0].fl = swp[1].fl = changed | passed;
+        d->send(w, WM_WINDOWPOSCHANGED, MPFROMP(swp), MPFROMLONG(awp));
+    }
     if ((w = d->window(hwnd)) && shown) d->send(w, WM_SHOW, MPFROMSHORT(w->visible() ? TRUE : FALSE), 0);
     w = d->window(hwnd);
     if (!w) return TRUE;

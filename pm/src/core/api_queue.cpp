@@ -104,6 +104,19 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
         case WM_SETWINDOWPARAMS:
             WinInvalidateRect(hwnd, nullptr, FALSE);
             return MRFROMSHORT(TRUE);
+        case WM_WINDOWPOSCHANGED: {
+            // The size and move notifications come from here: a procedure
+            // that keeps this message to itself gets neither.
+            const auto* swp = static_cast<const SWP*>(PVOIDFROMMP(mp1));
+            if (!swp) return 0;
+            const SWP& now = swp[0];
+            const SWP& old = swp[1];
+            if ((now.fl & SWP_SIZE) && (now.cx != old.cx || now.cy != old.cy))
+                d->send(w, WM_SIZE, MPFROM2SHORT(old.cx, old.cy), MPFROM2SHORT(now.cx, now.cy));
+            if ((now.fl & SWP_MOVE) && (now.x != old.x || now.y != old.y))
+                if (Window* still = d->window(hwnd)) d->send(still, WM_MOVE, 0, 0);
+            return 0;
+        }
         case WM_CHAR: {
             // Keys nobody wanted travel up to the owner (a client's frame).
             Window* up = d->window(w->owner);
