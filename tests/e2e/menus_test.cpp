@@ -2,6 +2,9 @@
 // the real program.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "e2e/program.h"
 #include "ids.h"
 
@@ -172,4 +175,58 @@ TEST(ActionBar, TheLargestSeasonSubmenuFitsOnTheDesktop) {
     EXPECT_LE(r.yTop, 768);
     EXPECT_LE(r.xRight, 1024);
     p.driver.snapshot("/tmp/telvane_season3.png");
+}
+
+TEST(ActionBar, ItemRectanglesOfPulldownsNeverOpenedMatchTheOpenedPulldowns) {
+    // Pull-downs are measured when first shown or asked: an item's rectangle
+    // asked before any opening lies where the opened pull-down shows it,
+    // counted from the pull-down's top left corner.
+    Program p;
+    const HWND sysMenu = p.driver.child(p.frame(), FID_SYSMENU);
+    struct Case {
+        const char* what;
+        HWND root;
+        USHORT id;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the Episodes pull-down", p.menu(), ID_MENU_SEASON7, [&] { p.driver.chr('e', KC_ALT); }},
+        {"a season cascade", p.menu(), CMD_SEASON7_LAST,
+         [&] {
+             p.driver.chr('e', KC_ALT);
+             p.driver.chr('7');
+         }},
+        {"the system menu", sysMenu, SC_CLOSE, [&] { p.driver.key(VK_SPACE, KC_ALT); }},
+    };
+    std::vector<RECTL> unopened;
+    for (const Case& c : cases) {
+        RECTL r{};
+        p.driver.run([&] {
+            EXPECT_TRUE(WinSendMsg(c.root, MM_QUERYITEMRECT, MPFROM2SHORT(c.id, TRUE), MPFROMP(&r))) << c.what;
+        });
+        unopened.push_back(r);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        c.open();
+        const HWND pulldown = p.shownMenuWith(c.id);
+        ASSERT_NE(pulldown, 0u) << c.what;
+        const RECTL shown = p.driver.screenRect(pulldown);
+        const LONG height = shown.yTop - shown.yBottom;
+        RECTL r{};
+        p.driver.run([&] { WinSendMsg(c.root, MM_QUERYITEMRECT, MPFROM2SHORT(c.id, TRUE), MPFROMP(&r)); });
+        EXPECT_GT(r.xRight - r.xLeft, 0) << c.what;
+        EXPECT_GT(r.yTop - r.yBottom, 0) << c.what;
+        EXPECT_EQ(unopened[i].xLeft, r.xLeft) << c.what;
+        EXPECT_EQ(unopened[i].xRight, r.xRight) << c.what;
+        // Before the first opening the pull-down has no height yet.
+        EXPECT_EQ(unopened[i].yTop, r.yTop - height) << c.what;
+        EXPECT_EQ(unopened[i].yBottom, r.yBottom - height) << c.what;
+        // The item's centre is inside the opened pull-down.
+        const POINTL centre = p.itemCentre(pulldown, c.id);
+        EXPECT_TRUE(centre.x > shown.xLeft && centre.x < shown.xRight && centre.y > shown.yBottom &&
+                    centre.y < shown.yTop)
+            << c.what;
+        for (int k = 0; k < 3; ++k) p.driver.key(VK_ESC);
+    }
 }

@@ -76,7 +76,6 @@ void buildSystemMenu(HWND menu, bool sizeable, bool minButton, bool maxButton) {
         }
         s->items.push_back(std::move(it));
     }
-    layoutPulldown(*s);
     MenuItemData button;
     button.id = SC_SYSMENU;
     button.style = MIS_BITMAP | MIS_SUBMENU | MIS_SYSCOMMAND;
@@ -153,7 +152,9 @@ void buildMenuItems(HWND menu, const std::vector<res::MenuItemTemplate>& items) 
         m = menuData(menu);
         m->items.push_back(std::move(it));
     }
-    if (!m->actionBar) layoutPulldown(*m);
+    // A pull-down is measured when it is first shown or asked for an item's
+    // rectangle: most are never opened in a run.
+    if (!m->actionBar) m->layoutWidth = -1;
 }
 
 namespace {

@@ -34,7 +34,7 @@ struct MenuData : ControlData {
     std::vector<MenuItemData> items;
     int selected = -1;
     int pressed = -1;  // bitmap item held down with the mouse
-    int layoutWidth = -1;
+    int layoutWidth = -1;  // -1: not measured yet (see ensureLayout)
     int layoutHeight = 0;
 };
 
