@@ -53,6 +53,7 @@ public:
     explicit Reader(std::span<const uint8_t> d) : data_(d) {}
     bool has(size_t pos, size_t n) const { return pos <= data_.size() && n <= data_.size() - pos; }
     uint8_t u8(size_t pos) const { return data_[pos]; }
+    const uint8_t* at(size_t pos) const { return data_.data() + pos; }
     uint16_t u16(size_t pos) const {
         return static_cast<uint16_t>(data_[pos] | (data_[pos + 1] << 8));
     }
@@ -177,10 +178,29 @@ std::optional<gfx::Image> decodeOs2Bitmap(std::span<const uint8_t> data) {
     img.width = static_cast<int>(l->width);
     img.height = static_cast<int>(l->height);
     img.argb.resize(size_t{l->width} * l->height);
+    // The toolbar's bitmaps are decoded before the first paint: look each
+    // table entry up once and walk the rows directly, not pixel by pixel.
+    std::array<uint32_t, 256> palette;
+    for (uint32_t i = 0; i < palette.size(); ++i) palette[i] = tableColor(r, *l, i);
     for (uint32_t y = 0; y < l->height; ++y) {
-        const uint32_t row = l->height - 1 - y;
-        for (uint32_t x = 0; x < l->width; ++x)
-            img.argb[size_t{y} * l->width + x] = pixelColor(r, *l, x, row);
+        const uint8_t* line = r.at(l->bitsOffset + size_t{l->height - 1 - y} * l->stride);
+        uint32_t* out = img.argb.data() + size_t{y} * l->width;
+        const uint32_t w = l->width;
+        switch (l->bpp) {
+        case 1:
+            for (uint32_t x = 0; x < w; ++x) out[x] = palette[(line[x / 8] >> (7 - x % 8)) & 1u];
+            break;
+        case 4:
+            for (uint32_t x = 0; x < w; ++x) out[x] = palette[(line[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu];
+            break;
+        case 8:
+            for (uint32_t x = 0; x < w; ++x) out[x] = palette[line[x]];
+            break;
+        default:
+            for (uint32_t x = 0; x < w; ++x, line += 3)
+                out[x] = 0xFF000000u | (uint32_t{line[2]} << 16) | (uint32_t{line[1]} << 8) | line[0];
+            break;
+        }
     }
     return img;
 }
