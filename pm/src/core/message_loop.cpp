@@ -9,6 +9,7 @@
 #include "core/host_windows.h"
 #include "core/paint.h"
 #include "core/trace.h"
+#include "gfx/font.h"
 
 namespace pm {
 
@@ -116,6 +117,10 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         // 5. nothing to do: show the result and block until input or the next timer
         if (hostWindows_) hostWindows_->sync(collectTopLevels(*this));
         screen_.present(*backend_);
+        // Once the result is shown: the glyphs its paint rendered are kept
+        // for the next start, which then needs no FreeType (cheap when none
+        // are new; a program killed after its first paint still gains).
+        gfx::FontCache::instance().saveGlyphs();
         if (auto ev = backend_->waitEvent(queue_.nextDeadline())) input_.queue(*ev);
     }
 }

@@ -12,6 +12,7 @@ Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::vec
       glyphs_(std::move(glyphs)) {
     glyphs_.resize(kGlyphCount);
     for (auto& ready : ready_) ready.store(true, std::memory_order_relaxed);
+    renderedCount_.store(kGlyphCount, std::memory_order_relaxed);
 }
 
 Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::unique_ptr<GlyphSource> source,
@@ -22,9 +23,13 @@ Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::uni
       glyphs_(std::move(glyphs)),
       source_(std::move(source)) {
     glyphs_.resize(kGlyphCount);
-    for (int i = 0; i < kGlyphCount; ++i)
-        ready_[i].store(!source_ || (i < static_cast<int>(rendered.size()) && rendered[i]),
-                        std::memory_order_relaxed);
+    int count = 0;
+    for (int i = 0; i < kGlyphCount; ++i) {
+        const bool ready = !source_ || (i < static_cast<int>(rendered.size()) && rendered[i]);
+        ready_[i].store(ready, std::memory_order_relaxed);
+        count += ready ? 1 : 0;
+    }
+    renderedCount_.store(count, std::memory_order_relaxed);
 }
 
 void Font::render(uint8_t cp437) const {
@@ -32,6 +37,12 @@ void Font::render(uint8_t cp437) const {
     if (ready_[cp437].load(std::memory_order_relaxed)) return;
     glyphs_[cp437] = source_->render(cp437);
     ready_[cp437].store(true, std::memory_order_release);
+    renderedCount_.fetch_add(1, std::memory_order_release);
+}
+
+bool Font::keepable() const {
+    std::lock_guard lock(renderMutex_);
+    return source_ && !source_->failed();
 }
 
 int Font::textWidth(std::string_view cp437) const {

@@ -34,6 +34,9 @@ class GlyphSource {
 public:
     virtual ~GlyphSource() = default;
     virtual Glyph render(uint8_t cp437) = 0;
+    // True once a glyph could not be rendered for a passing reason (the face
+    // would not open): such a font's glyphs are not worth keeping.
+    virtual bool failed() const { return false; }
 };
 
 // Safe to read from any thread.  A font either holds every glyph from the
@@ -65,6 +68,16 @@ public:
     // "Family Style, N px, file", for diagnostics and tests.
     const std::string& description() const { return description_; }
 
+    // What the glyph cache keeps of a font: the glyphs rendered so far
+    // (nullptr for the others), and how many there are.
+    const Glyph* renderedGlyph(uint8_t cp437) const {
+        return ready_[cp437].load(std::memory_order_acquire) ? &glyphs_[cp437] : nullptr;
+    }
+    int renderedCount() const { return renderedCount_.load(std::memory_order_acquire); }
+    // False when the glyphs come from nowhere worth keeping (a blank font, or
+    // a face that failed to open).
+    bool keepable() const;
+
 private:
     void render(uint8_t cp437) const;
 
@@ -73,6 +86,7 @@ private:
     FontMetrics metrics_;
     mutable std::vector<Glyph> glyphs_;  // kGlyphCount entries, never reallocated
     mutable std::array<std::atomic<bool>, kGlyphCount> ready_{};
+    mutable std::atomic<int> renderedCount_{0};
     mutable std::mutex renderMutex_;
     std::unique_ptr<GlyphSource> source_;
 };
@@ -97,6 +111,11 @@ public:
     // Empty when the system font has a real face; otherwise what to tell
     // the user: the families tried and the packages that provide them.
     std::string missingFontsMessage();
+
+    // Keeps the glyphs rendered since the last call in the on-disk glyph
+    // cache for the next start (see glyph_cache.h).  Cheap when there are
+    // none; the window system calls it whenever it goes idle.
+    void saveGlyphs();
 
     const Font& systemFont();  // "System Proportional" 10 pt
     const Font& titleFont();   // bold system font

@@ -3,13 +3,16 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gfx/font.h"
 #include "gfx/font_file_cache.h"
 #include "gfx/font_match.h"
 #include "gfx/font_raster.h"
+#include "gfx/glyph_cache.h"
 
 namespace pm::gfx {
 
@@ -42,6 +45,15 @@ struct FontCache::Impl {
     std::map<std::string, const Font*> byRequest;          // by face name, points, weight
     std::set<const Font*> blanks;                          // stand-ins where no face loaded
     FontFileCache files{FontFileCache::defaultPath()};
+    GlyphCache glyphs{GlyphCache::defaultPath()};
+    // The fonts that go into the glyph cache, and how many glyphs each had
+    // when the cache last saw them.
+    struct Kept {
+        std::string key;
+        const Font* font;
+        int saved;
+    };
+    std::vector<Kept> kept;
 
     // fontconfig only when the cache of earlier runs has no valid answer.
     FontFile resolve(std::string_view faceName, bool bold) {
@@ -56,7 +68,15 @@ struct FontCache::Impl {
         const std::string key = file.path + '|' + std::to_string(file.index) + '|' +
                                 std::to_string(pixelSize) + (bold ? "|b" : "|r");
         auto& slot = loaded[key];
-        if (!slot) slot = freetype.load(file, pixelSize, bold);
+        if (!slot) {
+            const std::string cacheKey = freetype.cacheKey(file, pixelSize, bold);
+            std::optional<CachedFace> hit;
+            if (!cacheKey.empty()) hit = glyphs.find(cacheKey);
+            slot = hit ? freetype.fromCache(file, pixelSize, bold, std::move(*hit))
+                       : freetype.load(file, pixelSize, bold);
+            if (slot && !cacheKey.empty())
+                kept.push_back(Kept{cacheKey, slot.get(), hit ? slot->renderedCount() : 0});
+        }
         if (!slot && faceName != "sans-serif") return load("sans-serif", pixelSize, bold);
         if (!slot) {
             slot = makeBlankFont(pixelSize);
@@ -116,6 +136,21 @@ std::string FontCache::missingFontsMessage() {
             if (families.find(family) == std::string::npos) families += (families.empty() ? "" : ", ") + family;
     return "no usable font: none of " + families +
            " could be loaded; install the Debian packages fonts-dejavu-core and fonts-liberation";
+}
+
+void FontCache::saveGlyphs() {
+    std::lock_guard lock(impl_->mutex);
+    bool changed = false;
+    for (const Impl::Kept& k : impl_->kept) changed |= k.font->renderedCount() != k.saved;
+    if (!changed) return;
+    std::vector<GlyphCache::Face> faces;
+    for (Impl::Kept& k : impl_->kept) {
+        k.saved = k.font->renderedCount();
+        if (k.font->keepable()) faces.push_back({k.key, k.font});
+    }
+    // A cache that cannot be written is not tried again until there is
+    // something new to keep.
+    impl_->glyphs.save(faces);
 }
 
 const Font& FontCache::systemFont() { return get("System Proportional", 10); }

@@ -1,5 +1,8 @@
 #include "gfx/font_raster.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -9,8 +12,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "gfx/cp437.h"
+#include "gfx/glyph_cache.h"
 
 namespace pm::gfx {
 
@@ -84,15 +90,52 @@ FontMetrics measure(FT_Face face, int pixelSize, const std::vector<Glyph>& glyph
     return m;
 }
 
-// The glyphs of one face at one size, rendered on demand.
+// The FreeType library, kept alive by every font that may still open a face.
+class Library {
+public:
+    Library() {
+        if (FT_Init_FreeType(&handle_) != 0) handle_ = nullptr;
+    }
+    ~Library() {
+        if (handle_) FT_Done_FreeType(handle_);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    FT_Library handle() const { return handle_; }
+
+private:
+    FT_Library handle_ = nullptr;
+};
+
+// The face at the pixel size, Unicode map selected; nullptr when unusable.
+FacePtr openFace(FT_Library library, const FontFile& file, int pixelSize) {
+    if (!library || file.path.empty()) return nullptr;
+    FT_Face raw = nullptr;
+    if (FT_New_Face(library, file.path.c_str(), file.index, &raw) != 0) return nullptr;
+    FacePtr face(raw);
+    if (!FT_IS_SCALABLE(face.get()) || FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        return nullptr;
+    FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE);
+    return face;
+}
+
+bool needsEmbolden(FT_Face face, bool bold) { return bold && !(face->style_flags & FT_STYLE_FLAG_BOLD); }
+
+// The glyphs of one face at one size, rendered on demand.  A font from the
+// glyph cache has no face until a glyph the cache did not hold is asked for.
 class FaceGlyphs final : public GlyphSource {
 public:
-    FaceGlyphs(FacePtr face, bool embolden) : face_(std::move(face)), embolden_(embolden) {}
+    FaceGlyphs(std::shared_ptr<Library> library, FontFile file, int pixelSize, bool bold, FacePtr face)
+        : library_(std::move(library)), file_(std::move(file)), pixelSize_(pixelSize), bold_(bold),
+          face_(std::move(face)) {
+        if (face_) embolden_ = needsEmbolden(face_.get(), bold_);
+    }
     Glyph render(uint8_t cp437) override {
         // Control characters have no picture; they take no room.
-        if (isControl(cp437)) return {};
+        if (isControl(cp437) || !open()) return {};
         return renderGlyph(face_.get(), cp437ToUnicode(cp437), embolden_);
     }
+    bool failed() const override { return failed_; }
     // The advance before hinting, in pixels: cheap, and within a pixel of
     // the hinted advance that rendering gives.
     int linearAdvance(uint8_t cp437) const {
@@ -105,8 +148,22 @@ public:
     FT_Face face() const { return face_.get(); }
 
 private:
+    bool open() {
+        if (face_) return true;
+        if (failed_) return false;
+        face_ = openFace(library_->handle(), file_, pixelSize_);
+        failed_ = !face_;
+        if (face_) embolden_ = needsEmbolden(face_.get(), bold_);
+        return !failed_;
+    }
+
+    std::shared_ptr<Library> library_;
+    FontFile file_;
+    int pixelSize_;
+    bool bold_;
     FacePtr face_;
-    bool embolden_;
+    bool embolden_ = false;
+    bool failed_ = false;
 };
 
 std::string describe(FT_Face face, const FontFile& file, int pixelSize, bool syntheticBold) {
@@ -117,32 +174,53 @@ std::string describe(FT_Face face, const FontFile& file, int pixelSize, bool syn
     return text;
 }
 
+// "size:mtime" of a file, empty when it is not there.
+std::string fileStamp(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// How renderGlyph, copyBitmap and measure turn a face into glyphs and
+// metrics: change it with them, and every cached glyph is rendered anew.
+constexpr std::string_view kRenderRecipe = "light hinting, grey 0-255, slot emboldening, metrics 1";
+
+// FreeType as this process has it: the version, the library file (a
+// rebuild of the same version may render differently) and the properties
+// it reads from the environment; the code page table, which picks the
+// characters.
+std::string rasterIdentity(FT_Library library) {
+    FT_Int major = 0, minor = 0, patch = 0;
+    if (library) FT_Library_Version(library, &major, &minor, &patch);
+    std::string id = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+    Dl_info info{};
+    const auto fn = reinterpret_cast<void*>(&FT_Render_Glyph);
+    if (dladdr(fn, &info) != 0 && info.dli_fname) id += std::string("|") + info.dli_fname + "|" + fileStamp(info.dli_fname);
+    const char* properties = std::getenv("FREETYPE_PROPERTIES");
+    id += std::string("|") + (properties ? properties : "");
+    uint32_t table = 2166136261u;
+    for (int ch = 0; ch < Font::kGlyphCount; ++ch) table = (table ^ cp437ToUnicode(static_cast<uint8_t>(ch))) * 16777619u;
+    id += "|cp437 " + std::to_string(table) + "|" + std::string(kRenderRecipe);
+    return id;
+}
+
 }  // namespace
 
 struct FreeTypeLibrary::Impl {
-    FT_Library library = nullptr;
+    std::shared_ptr<Library> library = std::make_shared<Library>();
+    std::string identity = rasterIdentity(library->handle());
 };
 
-FreeTypeLibrary::FreeTypeLibrary() : impl_(std::make_unique<Impl>()) {
-    if (FT_Init_FreeType(&impl_->library) != 0) impl_->library = nullptr;
-}
+FreeTypeLibrary::FreeTypeLibrary() : impl_(std::make_unique<Impl>()) {}
 
-FreeTypeLibrary::~FreeTypeLibrary() {
-    if (impl_->library) FT_Done_FreeType(impl_->library);
-}
+FreeTypeLibrary::~FreeTypeLibrary() = default;
 
 std::unique_ptr<Font> FreeTypeLibrary::load(const FontFile& file, int pixelSize, bool bold) {
-    if (!impl_->library || file.path.empty()) return nullptr;
-    FT_Face raw = nullptr;
-    if (FT_New_Face(impl_->library, file.path.c_str(), file.index, &raw) != 0) return nullptr;
-    FacePtr face(raw);
-    if (!FT_IS_SCALABLE(face.get()) || FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0)
-        return nullptr;
-    FT_Select_Charmap(face.get(), FT_ENCODING_UNICODE);
-
-    const bool embolden = bold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
-    const std::string description = describe(face.get(), file, pixelSize, embolden);
-    auto source = std::make_unique<FaceGlyphs>(std::move(face), embolden);
+    FacePtr face = openFace(impl_->library->handle(), file, pixelSize);
+    if (!face) return nullptr;
+    const std::string description = describe(face.get(), file, pixelSize, needsEmbolden(face.get(), bold));
+    auto source = std::make_unique<FaceGlyphs>(impl_->library, file, pixelSize, bold, std::move(face));
 
     // Only what the metrics need is rendered now; the rest waits until it
     // is drawn.  The lower-case letters give the average width.  The widest
@@ -170,6 +248,23 @@ std::unique_ptr<Font> FreeTypeLibrary::load(const FontFile& file, int pixelSize,
     const FontMetrics metrics = measure(source->face(), pixelSize, glyphs, rendered);
     return std::make_unique<Font>(description, pixelSize, metrics, std::move(source), std::move(glyphs),
                                   rendered);
+}
+
+std::string FreeTypeLibrary::cacheKey(const FontFile& file, int pixelSize, bool bold) const {
+    const std::string stamp = fileStamp(file.path);
+    if (stamp.empty() || !impl_->library->handle()) return {};
+    // NUL between the fields: no path contains one.
+    std::string key = file.path;
+    for (const std::string& field : {std::to_string(file.index), stamp, std::to_string(pixelSize),
+                                     std::string(bold ? "bold" : "regular"), impl_->identity})
+        key += '\0' + field;
+    return key;
+}
+
+std::unique_ptr<Font> FreeTypeLibrary::fromCache(const FontFile& file, int pixelSize, bool bold, CachedFace face) {
+    auto source = std::make_unique<FaceGlyphs>(impl_->library, file, pixelSize, bold, nullptr);
+    return std::make_unique<Font>(std::move(face.description), pixelSize, face.metrics, std::move(source),
+                                  std::move(face.glyphs), face.present);
 }
 
 std::unique_ptr<Font> makeBlankFont(int pixelSize) {

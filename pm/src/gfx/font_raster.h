@@ -1,13 +1,16 @@
-// Turning a font file into a Font: every code page 437 glyph is rendered
-// once, anti-aliased, when the font is first asked for.
+// Turning a font file into a Font: the metrics when the font is first asked
+// for, and each code page 437 glyph, anti-aliased, when it is first drawn.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "gfx/font.h"
 #include "gfx/font_match.h"
 
 namespace pm::gfx {
+
+struct CachedFace;
 
 class FreeTypeLibrary {
 public:
@@ -19,6 +22,15 @@ public:
     // nullptr when the file cannot be read as a font.  A bold request on a
     // regular file is emboldened synthetically.
     std::unique_ptr<Font> load(const FontFile& file, int pixelSize, bool bold);
+
+    // What the glyphs of this request depend on, as the glyph cache's key:
+    // the font file (path, face, size and modification time), the request,
+    // FreeType (its version, the library file, its properties from the
+    // environment) and how we render.  Empty when the file is not there.
+    std::string cacheKey(const FontFile& file, int pixelSize, bool bold) const;
+    // The font the cache had for `cacheKey(file, pixelSize, bold)`: no face
+    // is opened until a glyph the cache did not hold is asked for.
+    std::unique_ptr<Font> fromCache(const FontFile& file, int pixelSize, bool bold, CachedFace face);
 
 private:
     struct Impl;

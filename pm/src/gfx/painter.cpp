@@ -30,6 +30,19 @@ std::pair<std::string, size_t> stripMnemonic(std::string_view text) {
     return {std::move(plain), underline};
 }
 
+// One colour into n pixels.  Fixed-length inner loops, which the compiler
+// turns into wide stores at any optimisation level that vectorises at all
+// (std::fill_n stayed one store per pixel at -O2, and solid fills were most
+// of the work of a first paint).
+void fillPixels(uint32_t* p, size_t n, Color c) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (size_t k = 0; k < 16; ++k) p[i + k] = c;
+    for (; i + 4 <= n; i += 4)
+        for (size_t k = 0; k < 4; ++k) p[i + k] = c;
+    for (; i < n; ++i) p[i] = c;
+}
+
 }  // namespace
 
 Painter::Painter(Framebuffer& fb, Point origin, Region clip)
@@ -47,8 +60,8 @@ void Painter::fillDevice(const Rect& deviceRect, Color c) {
         const Rect r = deviceRect.intersected(clipRect);
         if (r.empty()) continue;
         for (int y = r.y0; y < r.y1; ++y)
-            std::fill_n(pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(r.x0),
-                        r.width(), c);
+            fillPixels(pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(r.x0),
+                       static_cast<size_t>(r.width()), c);
     }
 }
 

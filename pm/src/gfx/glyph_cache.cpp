@@ -1,0 +1,315 @@
+#include "gfx/glyph_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <set>
+
+namespace pm::gfx {
+
+namespace {
+
+constexpr std::string_view kMagic = "TVGLYPHS";
+constexpr uint32_t kFormatVersion = 1;
+constexpr size_t kHeaderBytes = 16;        // magic, version, count
+constexpr size_t kEntryHeadBytes = 12;     // length, checksum
+constexpr size_t kGlyphHeadBytes = 11;
+constexpr size_t kMaxKeyBytes = 8192;
+constexpr size_t kMaxDescriptionBytes = 1024;
+constexpr int kMaxMetric = 1 << 14;
+// The largest size PM asks for is 200 pt (267 px); emboldening and odd
+// outlines stay well inside this.
+constexpr int kMaxGlyphSide = 2048;
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+uint64_t get(const uint8_t* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+void put(std::vector<uint8_t>& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Catches damage, not intent: eight bytes a step, so that checking the
+// faces a start uses costs little next to what they save.
+uint64_t checksum(std::span<const uint8_t> bytes) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    auto mix = [&h](uint64_t w) {
+        h ^= w;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    };
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) mix(get(bytes.data() + i, 8));
+    if (i < bytes.size()) mix(get(bytes.data() + i, static_cast<int>(bytes.size() - i)));
+    return h;
+}
+
+// Reads little-endian values without ever passing its end; once a read
+// does not fit, every later one fails too.
+class Reader {
+public:
+    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    bool ok() const { return ok_; }
+    bool atEnd() const { return ok_ && pos_ == bytes_.size(); }
+    uint64_t u(int bytes) {
+        if (!take(static_cast<size_t>(bytes))) return 0;
+        return get(bytes_.data() + pos_ - static_cast<size_t>(bytes), bytes);
+    }
+    int i16() { return static_cast<int16_t>(static_cast<uint16_t>(u(2))); }
+    int i32() { return static_cast<int32_t>(static_cast<uint32_t>(u(4))); }
+    std::span<const uint8_t> bytes(size_t n) {
+        if (!take(n)) return {};
+        return bytes_.subspan(pos_ - n, n);
+    }
+    std::string_view text(size_t n) {
+        const auto b = bytes(n);
+        return {reinterpret_cast<const char*>(b.data()), b.size()};
+    }
+
+private:
+    bool take(size_t n) {
+        if (!ok_ || n > bytes_.size() - pos_) {
+            ok_ = false;
+            return false;
+        }
+        pos_ += n;
+        return true;
+    }
+    std::span<const uint8_t> bytes_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+bool fits16(int v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
+
+// The file, or nothing when it cannot be read or is larger than any cache
+// this program writes.
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<uint64_t>(st.st_size) <= GlyphCache::kMaxFileBytes) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);  // shorter if it shrank meanwhile: the walk then stops early
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+GlyphCache::GlyphCache(std::string path) : path_(std::move(path)) {}
+
+std::string GlyphCache::defaultPath() {
+    std::string base = env("XDG_CACHE_HOME");
+    if (base.empty()) {
+        const std::string home = env("HOME");
+        if (home.empty()) return {};
+        base = home + "/.cache";
+    }
+    return base + "/telvane/glyphs";
+}
+
+std::vector<GlyphCache::Entry> GlyphCache::entries(std::span<const uint8_t> file) {
+    std::vector<Entry> out;
+    Reader r(file);
+    const auto magic = r.text(kMagic.size());
+    if (magic != kMagic || r.u(4) != kFormatVersion) return out;
+    const uint64_t count = r.u(4);
+    if (!r.ok() || count > kMaxEntries) return out;
+    // The entries follow the header back to back.
+    size_t pos = kHeaderBytes;
+    for (uint64_t i = 0; i < count; ++i) {
+        Reader entry(file.subspan(pos));
+        const uint64_t length = entry.u(4);
+        if (!entry.ok() || length < kEntryHeadBytes - 4 + 2 || length > file.size() - pos - 4) break;
+        entry.u(8);  // checksum, checked when the entry is decoded
+        const size_t keyLength = static_cast<size_t>(entry.u(2));
+        const std::string_view key = entry.text(keyLength);
+        if (!entry.ok() || keyLength > length - (kEntryHeadBytes - 4 + 2)) break;
+        out.push_back(Entry{key, file.subspan(pos, 4 + static_cast<size_t>(length))});
+        pos += 4 + static_cast<size_t>(length);
+    }
+    return out;
+}
+
+std::vector<uint8_t> GlyphCache::encode(std::string_view key, std::string_view description,
+                                        const FontMetrics& m,
+                                        const std::array<const Glyph*, Font::kGlyphCount>& glyphs) {
+    std::vector<uint8_t> out;
+    if (key.size() > kMaxKeyBytes || description.size() > kMaxDescriptionBytes) return {};
+    for (int v : {m.ascent, m.descent, m.height, m.avgCharWidth, m.maxCharWidth})
+        if (v < -kMaxMetric || v > kMaxMetric) return {};
+    put(out, 0, 4);  // length, filled in at the end
+    put(out, 0, 8);  // checksum, likewise
+    put(out, key.size(), 2);
+    out.insert(out.end(), key.begin(), key.end());
+    put(out, description.size(), 2);
+    out.insert(out.end(), description.begin(), description.end());
+    for (int v : {m.ascent, m.descent, m.height, m.avgCharWidth, m.maxCharWidth})
+        put(out, static_cast<uint32_t>(v), 4);
+    const size_t countAt = out.size();
+    put(out, 0, 2);
+    unsigned count = 0;
+    for (int code = 0; code < Font::kGlyphCount; ++code) {
+        const Glyph* g = glyphs[static_cast<size_t>(code)];
+        if (!g) continue;
+        if (!fits16(g->left) || !fits16(g->top) || !fits16(g->advance) || g->width < 0 || g->height < 0 ||
+            g->width > kMaxGlyphSide || g->height > kMaxGlyphSide ||
+            g->coverage.size() != static_cast<size_t>(g->width) * static_cast<size_t>(g->height))
+            return {};
+        put(out, static_cast<uint64_t>(code), 1);
+        put(out, static_cast<uint16_t>(g->left), 2);
+        put(out, static_cast<uint16_t>(g->top), 2);
+        put(out, static_cast<uint16_t>(g->advance), 2);
+        put(out, static_cast<uint64_t>(g->width), 2);
+        put(out, static_cast<uint64_t>(g->height), 2);
+        out.insert(out.end(), g->coverage.begin(), g->coverage.end());
+        ++count;
+    }
+    out[countAt] = static_cast<uint8_t>(count);
+    out[countAt + 1] = static_cast<uint8_t>(count >> 8);
+    if (out.size() - 4 > std::numeric_limits<uint32_t>::max()) return {};
+    const uint64_t length = out.size() - 4;
+    const uint64_t sum = checksum(std::span(out).subspan(kEntryHeadBytes));
+    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 8; ++i) out[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(sum >> (8 * i));
+    return out;
+}
+
+std::optional<CachedFace> GlyphCache::decode(const Entry& entry, bool checkSum) {
+    Reader r(entry.bytes);
+    const uint64_t length = r.u(4);
+    const uint64_t sum = r.u(8);
+    if (!r.ok() || length != entry.bytes.size() - 4) return std::nullopt;
+    const auto payload = entry.bytes.subspan(kEntryHeadBytes);
+    if (checkSum && checksum(payload) != sum) return std::nullopt;
+
+    CachedFace face;
+    r.text(static_cast<size_t>(r.u(2)));  // the key
+    const size_t descriptionLength = static_cast<size_t>(r.u(2));
+    if (descriptionLength > kMaxDescriptionBytes) return std::nullopt;
+    face.description = std::string(r.text(descriptionLength));
+    FontMetrics& m = face.metrics;
+    for (int* v : {&m.ascent, &m.descent, &m.height, &m.avgCharWidth, &m.maxCharWidth}) {
+        *v = r.i32();
+        if (*v < -kMaxMetric || *v > kMaxMetric) return std::nullopt;
+    }
+    const uint64_t count = r.u(2);
+    if (!r.ok() || count > Font::kGlyphCount) return std::nullopt;
+    face.glyphs.resize(Font::kGlyphCount);
+    face.present.assign(Font::kGlyphCount, false);
+    int previous = -1;
+    for (uint64_t i = 0; i < count; ++i) {
+        const int code = static_cast<int>(r.u(1));
+        Glyph g;
+        g.left = r.i16();
+        g.top = r.i16();
+        g.advance = r.i16();
+        g.width = static_cast<int>(r.u(2));
+        g.height = static_cast<int>(r.u(2));
+        if (!r.ok() || code <= previous || g.width > kMaxGlyphSide || g.height > kMaxGlyphSide)
+            return std::nullopt;
+        const auto coverage = r.bytes(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+        if (!r.ok()) return std::nullopt;
+        g.coverage.assign(coverage.begin(), coverage.end());
+        face.glyphs[static_cast<size_t>(code)] = std::move(g);
+        face.present[static_cast<size_t>(code)] = true;
+        previous = code;
+    }
+    if (!r.atEnd()) return std::nullopt;
+    return face;
+}
+
+std::vector<uint8_t> GlyphCache::assemble(std::span<const std::vector<uint8_t>> encoded) {
+    std::vector<uint8_t> out(kMagic.begin(), kMagic.end());
+    put(out, kFormatVersion, 4);
+    put(out, encoded.size(), 4);
+    for (const auto& e : encoded) out.insert(out.end(), e.begin(), e.end());
+    return out;
+}
+
+void GlyphCache::load() {
+    loaded_ = true;
+    if (path_.empty()) return;
+    bytes_ = readFile(path_);
+    entries_ = entries(bytes_);
+}
+
+std::optional<CachedFace> GlyphCache::find(std::string_view key) {
+    if (!loaded_) load();
+    for (const Entry& e : entries_)
+        if (e.key == key) return decode(e);  // the first of a key is the one written last
+    return std::nullopt;
+}
+
+bool GlyphCache::save(std::span<const Face> faces) {
+    if (path_.empty()) return false;
+    std::vector<std::vector<uint8_t>> kept;
+    std::set<std::string_view> keys;
+    size_t total = kHeaderBytes;
+    auto keep = [&](std::vector<uint8_t> entry, std::string_view key) {
+        if (entry.empty() || kept.size() >= kMaxEntries || total + entry.size() > kMaxFileBytes ||
+            keys.count(key))
+            return;
+        total += entry.size();
+        kept.push_back(std::move(entry));
+        keys.insert(key);
+    };
+    for (const Face& f : faces) {
+        std::array<const Glyph*, Font::kGlyphCount> glyphs{};
+        for (int code = 0; code < Font::kGlyphCount; ++code)
+            glyphs[static_cast<size_t>(code)] = f.font->renderedGlyph(static_cast<uint8_t>(code));
+        keep(encode(f.key, f.font->description(), f.font->metrics(), glyphs), f.key);
+    }
+    // What the file holds now, not what this run read at its start: another
+    // instance may have written it since.
+    const std::vector<uint8_t> current = readFile(path_);
+    for (const Entry& e : entries(current))
+        if (!keys.count(e.key) && decode(e))
+            keep(std::vector<uint8_t>(e.bytes.begin(), e.bytes.end()), e.key);
+
+    const std::vector<uint8_t> file = assemble(kept);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    // Written aside and renamed, so that a program starting meanwhile reads
+    // either the old file or the new one.
+    const std::string temp = path_ + "." + std::to_string(::getpid());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < file.size()) {
+        const ssize_t n = ::write(fd, file.data() + done, file.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool written = ::close(fd) == 0 && done == file.size();
+    if (!written || std::rename(temp.c_str(), path_.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pm::gfx
