@@ -13,6 +13,8 @@ ARTIFACTS="$BUILD/fuzz/artifacts"
 mkdir -p "$ARTIFACTS"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+# The font caches of the targets stay out of the user's home.
+export XDG_CACHE_HOME="$WORK/cache"
 
 failed=0
 printf '%-20s %12s %8s %8s  %s\n' target executions coverage crashes result

@@ -1,5 +1,6 @@
 #include "gfx/font_file_cache.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace pm::gfx {
@@ -62,6 +62,27 @@ std::string key(std::string_view faceName, bool bold) {
     return k + (bold ? "|b" : "|r");
 }
 
+// The file's text; empty when it cannot be read or is larger than any
+// cache of this kind.
+std::string readSmallFile(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= (1 << 20)) {
+        text.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        text.resize(done);
+    }
+    ::close(fd);
+    return text;
+}
+
 bool clean(const std::string& s) { return s.find_first_of("\t\n") == std::string::npos; }
 
 }  // namespace
@@ -82,23 +103,37 @@ void FontFileCache::load() {
     loaded_ = true;
     stamp_ = fontSetStamp();
     if (path_.empty()) return;
-    std::ifstream in(path_);
-    std::string line;
-    if (!std::getline(in, line) || line != kMagic) return;
-    if (!std::getline(in, line) || line != "stamp\t" + stamp_) return;  // the font set changed
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
+    // Read whole and split by hand: a stream per line cost more than the
+    // rest of the look-up.
+    const std::string text = readSmallFile(path_);
+    std::string_view rest = text;
+    auto nextLine = [&rest](std::string_view& line) {
+        if (rest.empty()) return false;
+        const size_t end = rest.find('\n');
+        line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(line) || line != kMagic) return;
+    if (!nextLine(line) || line != "stamp\t" + stamp_) return;  // the font set changed
+    while (nextLine(line)) {
+        std::vector<std::string_view> f;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            f.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+            if (tab == std::string_view::npos) break;
+            start = tab + 1;
+        }
         if (f.size() != 6) continue;
         Entry e;
         e.file.path = f[1];
-        e.file.index = std::atoi(f[2].c_str());
+        e.file.index = std::atoi(std::string(f[2]).c_str());
         e.file.family = f[3];
         e.file.bold = f[4] == "1";
         e.fileStamp = f[5];
         if (entries_.size() >= kMaxEntries) break;
-        entries_[f[0]] = std::move(e);
+        entries_[std::string(f[0])] = std::move(e);
     }
 }
 

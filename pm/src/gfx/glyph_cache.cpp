@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +53,12 @@ uint64_t checksum(std::span<const uint8_t> bytes) {
         h ^= h >> 29;
     };
     size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) mix(get(bytes.data() + i, 8));
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+        mix(w);
+    }
     if (i < bytes.size()) mix(get(bytes.data() + i, static_cast<int>(bytes.size() - i)));
     return h;
 }
