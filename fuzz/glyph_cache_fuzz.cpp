@@ -16,7 +16,8 @@ using pm::gfx::Font;
 using pm::gfx::GlyphCache;
 
 bool same(const CachedFace& a, const CachedFace& b) {
-    if (a.description != b.description || a.present != b.present || a.glyphs.size() != b.glyphs.size()) return false;
+    if (a.description != b.description || a.present != b.present || a.glyphs.size() != b.glyphs.size())
+        return false;
     const auto& m = a.metrics;
     const auto& n = b.metrics;
     if (m.ascent != n.ascent || m.descent != n.descent || m.height != n.height ||
@@ -41,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto entries = GlyphCache::entries(file);
     if (entries.size() > GlyphCache::kMaxEntries) __builtin_trap();
     for (const auto& entry : entries) {
-        if (entry.bytes.data() < data || entry.bytes.data() + entry.bytes.size() > data + size) __builtin_trap();
+        if (entry.bytes.data() < data || entry.bytes.data() + entry.bytes.size() > data + size)
+            __builtin_trap();
         (void)GlyphCache::decode(entry, true);
         auto face = GlyphCache::decode(entry, false);
         if (!face) continue;
-        if (face->glyphs.size() != Font::kGlyphCount || face->present.size() != Font::kGlyphCount) __builtin_trap();
+        if (face->glyphs.size() != Font::kGlyphCount || face->present.size() != Font::kGlyphCount)
+            __builtin_trap();
         std::array<const pm::gfx::Glyph*, Font::kGlyphCount> glyphs{};
         for (size_t i = 0; i < glyphs.size(); ++i) {
             const auto& g = face->glyphs[i];

@@ -65,7 +65,8 @@ std::vector<Color> picture(const Font& font, const std::string& text) {
     Painter p(fb, {0, 0}, Region(fb.bounds()));
     for (int row = 0; row < rows; ++row)
         p.drawText(2, 2 + row * lineHeight + font.metrics().ascent,
-                           std::string_view(text).substr(static_cast<size_t>(row) * 32, 32), font, rgb(0x10, 0x20, 0x80));
+                   std::string_view(text).substr(static_cast<size_t>(row) * 32, 32), font,
+                   rgb(0x10, 0x20, 0x80));
     return {fb.pixels(), fb.pixels() + static_cast<size_t>(fb.width()) * static_cast<size_t>(fb.height())};
 }
 
@@ -157,7 +158,11 @@ TEST(GfxGlyphCache, DamagedTruncatedOrForeignFilesAreIgnoredAndRebuilt) {
         {"one bit of a glyph flipped", [](Bytes& b) { b[b.size() - 40] ^= 0x01; }},
         {"the checksum changed", [](Bytes& b) { b[16 + 4] ^= 0x01; }},
         {"another format version", [](Bytes& b) { b[8] = 99; }},
-        {"foreign file", [](Bytes& b) { b.assign({'t', 'e', 'l', 'v', 'a', 'n', 'e', ' ', 'f', 'o', 'n', 't'}); }},
+        {"foreign file",
+         [](Bytes& b) {
+             const std::string_view text = "telvane font files 1\nstamp\t-\n";
+             b.assign(text.begin(), text.end());
+         }},
         {"entry count beyond the bound", [](Bytes& b) { b[12] = 0xFF; b[13] = 0xFF; }},
         {"entry longer than the file", [](Bytes& b) { b[16 + 2] = 0x7F; }},
         {"larger than any cache", [](Bytes& b) { b.resize(GlyphCache::kMaxFileBytes + 1, 0); }},
@@ -235,12 +240,11 @@ TEST(GfxGlyphCache, EntriesOutOfBoundsAreRefusedEvenWithAValidChecksum) {
         EXPECT_EQ(entries[0].key, "k") << c.what;
         const auto face = GlyphCache::decode(entries[0], false);
         EXPECT_EQ(face.has_value(), c.decodes) << c.what;
-        EXPECT_FALSE(GlyphCache::decode(entries[0], true)) << c.what << ": the checksum is not that of the entry";
+        EXPECT_FALSE(GlyphCache::decode(entries[0], true)) << c.what << ": the checksum field is 0";
         if (face) {
             EXPECT_EQ(face->glyphs.size(), static_cast<size_t>(Font::kGlyphCount));
-            for (size_t i = 0; i < face->glyphs.size(); ++i)
-                EXPECT_EQ(face->glyphs[i].coverage.size(),
-                          static_cast<size_t>(face->glyphs[i].width) * static_cast<size_t>(face->glyphs[i].height));
+            for (const Glyph& g : face->glyphs)
+                EXPECT_EQ(g.coverage.size(), static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
         }
     }
 }

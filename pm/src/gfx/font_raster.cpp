@@ -196,11 +196,13 @@ std::string rasterIdentity(FT_Library library) {
     std::string id = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
     Dl_info info{};
     const auto fn = reinterpret_cast<void*>(&FT_Render_Glyph);
-    if (dladdr(fn, &info) != 0 && info.dli_fname) id += std::string("|") + info.dli_fname + "|" + fileStamp(info.dli_fname);
+    if (dladdr(fn, &info) != 0 && info.dli_fname)
+        id += std::string("|") + info.dli_fname + "|" + fileStamp(info.dli_fname);
     const char* properties = std::getenv("FREETYPE_PROPERTIES");
     id += std::string("|") + (properties ? properties : "");
     uint32_t table = 2166136261u;
-    for (int ch = 0; ch < Font::kGlyphCount; ++ch) table = (table ^ cp437ToUnicode(static_cast<uint8_t>(ch))) * 16777619u;
+    for (int ch = 0; ch < Font::kGlyphCount; ++ch)
+        table = (table ^ cp437ToUnicode(static_cast<uint8_t>(ch))) * 16777619u;
     id += "|cp437 " + std::to_string(table) + "|" + std::string(kRenderRecipe);
     return id;
 }
@@ -261,7 +263,8 @@ std::string FreeTypeLibrary::cacheKey(const FontFile& file, int pixelSize, bool 
     return key;
 }
 
-std::unique_ptr<Font> FreeTypeLibrary::fromCache(const FontFile& file, int pixelSize, bool bold, CachedFace face) {
+std::unique_ptr<Font> FreeTypeLibrary::fromCache(const FontFile& file, int pixelSize, bool bold,
+                                                 CachedFace face) {
     auto source = std::make_unique<FaceGlyphs>(impl_->library, file, pixelSize, bold, nullptr);
     return std::make_unique<Font>(std::move(face.description), pixelSize, face.metrics, std::move(source),
                                   std::move(face.glyphs), face.present);

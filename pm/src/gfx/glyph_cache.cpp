@@ -99,7 +99,9 @@ private:
     bool ok_ = true;
 };
 
-bool fits16(int v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
+bool fits16(int v) {
+    return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
 
 // The file, or nothing when it cannot be read or is larger than any cache
 // this program writes.
