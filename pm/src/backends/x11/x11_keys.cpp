@@ -1,5 +1,9 @@
 #include "backends/x11/x11_keys.h"
 
+// xkb.h names a field "explicit"; it is not used here.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -67,22 +71,62 @@ Keyboard::~Keyboard() {
     if (context_) xkb_context_unref(context_);
 }
 
-bool Keyboard::load(xcb_connection_t* conn) {
-    if (!xkb_x11_setup_xkb_extension(conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
-        return false;
-    context_ = xkb_context_new(
-        static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
-    if (!context_) return false;
-    deviceId_ = xkb_x11_get_core_keyboard_device_id(conn);
-    if (deviceId_ < 0) return false;
-    keymap_ = xkb_x11_keymap_new_from_device(context_, conn, deviceId_, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap_) return false;
-    state_ = xkb_x11_state_new_from_device(keymap_, conn, deviceId_);
-    return state_ != nullptr;
+bool Keyboard::start(xcb_connection_t* conn) {
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xcb_xkb_id);
+    if (!ext || !ext->present) return false;
+    conn_ = conn;
+    firstEvent_ = ext->first_event;
+    // Requests in a row, no answer awaited: the server takes them in order.
+    xcb_discard_reply(conn, xcb_xkb_use_extension(conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION)
+                                .sequence);
+    const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    xcb_discard_reply(conn, xcb_xkb_per_client_flags(conn, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0).sequence);
+    const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const uint16_t parts = 0xff;  // every part of the map
+    const xcb_xkb_select_events_details_t none{};
+    xcb_xkb_select_events_aux(conn, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, &none);
+    return true;
+}
+
+void Keyboard::load() {
+    tried_ = true;
+    changed_ = false;
+    if (!conn_) return;
+    if (!context_)
+        context_ = xkb_context_new(
+            static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+    if (!context_) return;
+    const int32_t device = xkb_x11_get_core_keyboard_device_id(conn_);
+    if (device < 0) return;
+    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, conn_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) return;  // the old keymap, if any, is better than none
+    // The state is set from each event, so none is fetched from the server.
+    xkb_state* state = xkb_state_new(keymap);
+    if (!state) {
+        xkb_keymap_unref(keymap);
+        return;
+    }
+    if (state_) xkb_state_unref(state_);
+    if (keymap_) xkb_keymap_unref(keymap_);
+    keymap_ = keymap;
+    state_ = state;
+    deviceId_ = device;
+}
+
+bool Keyboard::handle(const xcb_generic_event_t& e) {
+    if (!conn_ || (e.response_type & 0x7f) != firstEvent_) return false;
+    // Every XKB event starts alike: its kind, then time and device.
+    const auto& any = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(e);
+    if (any.xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY) {
+        changed_ = tried_;
+    } else if (any.xkbType == XCB_XKB_MAP_NOTIFY) {
+        if (deviceId_ < 0 || any.deviceID == deviceId_) changed_ = tried_;
+    }
+    return true;
 }
 
 std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bool press) {
+    if (!tried_ || changed_) load();
     if (!state_) return std::nullopt;
     // The event's state is what held before this key: exactly what chooses
     // its symbol, whatever this client saw of earlier events.

@@ -1,0 +1,149 @@
+#include "backends/x11/x11_present.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace pm::x11 {
+
+Presenter::~Presenter() {
+    if (!c_.conn) return;
+    release(staging_);
+    if (gc_) xcb_free_gc(c_.conn, gc_);
+}
+
+void Presenter::start(bool shm) {
+    shm_ = shm;
+    gc_ = xcb_generate_id(c_.conn);
+    uint32_t noExposures = 0;
+    xcb_create_gc(c_.conn, gc_, c_.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+bool Presenter::attach(size_t bytes, Segment& out) {
+    if (!shm_) return false;
+    const int id = shmget(IPC_PRIVATE, std::max<size_t>(bytes, 4), IPC_CREAT | 0600);
+    if (id < 0) return shm_ = false;
+    void* addr = shmat(id, nullptr, 0);
+    if (addr == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return shm_ = false;
+    }
+    const xcb_shm_seg_t seg = xcb_generate_id(c_.conn);
+    xcb_generic_error_t* err = xcb_request_check(c_.conn, xcb_shm_attach_checked(c_.conn, seg, id, 0));
+    // Marked for removal now: the segment goes when both sides detach.
+    shmctl(id, IPC_RMID, nullptr);
+    if (err) {
+        // A server on another machine cannot see our memory.
+        std::free(err);
+        shmdt(addr);
+        return shm_ = false;
+    }
+    out = {seg, static_cast<uint8_t*>(addr), bytes};
+    return true;
+}
+
+void Presenter::release(Segment& s) {
+    if (!s.addr) return;
+    // The server keeps its own mapping until it has carried out the detach,
+    // which comes after every put that reads the segment.
+    xcb_shm_detach(c_.conn, s.seg);
+    shmdt(s.addr);
+    s = {};
+}
+
+bool Presenter::provideFramebuffer(gfx::Framebuffer& fb, int width, int height) {
+    // At a larger scale the server never reads the framebuffer itself.
+    if (c_.scale != 1) return false;
+    Segment s;
+    if (!attach(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, s)) return false;
+    fbSeg_ = s.seg;
+    fb.attach(width, height, reinterpret_cast<uint32_t*>(s.addr), [this, s](uint32_t*) mutable {
+        // A new framebuffer (the screen changed size) is ordinary memory.
+        fbSeg_ = 0;
+        release(s);
+    });
+    return true;
+}
+
+void Presenter::put(xcb_window_t xid, const gfx::Rect& window, const gfx::Rect& dirty) {
+    if (!fb_) return;
+    const gfx::Rect r = dirty.intersected(window).intersected(fb_->bounds());
+    if (r.empty()) return;
+    const int s = c_.scale;
+    const auto dx = static_cast<int16_t>((r.x0 - window.x0) * s), dy = static_cast<int16_t>((r.y0 - window.y0) * s);
+    if (fbSeg_) {
+        xcb_shm_put_image(c_.conn, xid, gc_, static_cast<uint16_t>(fb_->width()), static_cast<uint16_t>(fb_->height()),
+                          static_cast<uint16_t>(r.x0), static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.width()),
+                          static_cast<uint16_t>(r.height()), dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, fbSeg_, 0);
+        return;
+    }
+    if (shm_) putStaged(xid, r, dx, dy);
+    if (!shm_) putInRequests(xid, r, dx, dy);
+}
+
+// `rows` rows of r from the framebuffer, each pixel scale x scale times.
+void Presenter::enlarge(const gfx::Rect& r, int rows, uint32_t* out) const {
+    const int s = c_.scale;
+    const size_t w = static_cast<size_t>(r.width()) * static_cast<size_t>(s);
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* src = fb_->pixels() + static_cast<size_t>(r.y0 + y) * static_cast<size_t>(fb_->width()) + r.x0;
+        uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(s) * w;
+        if (s == 1) {
+            std::memcpy(row, src, w * 4);
+            continue;
+        }
+        for (int x = 0; x < r.width(); ++x) std::fill_n(row + static_cast<size_t>(x) * static_cast<size_t>(s), s, src[x]);
+        for (int k = 1; k < s; ++k) std::memcpy(row + static_cast<size_t>(k) * w, row, w * 4);
+    }
+}
+
+// Room for `bytes` in the staging segment, at `offset`.  Parts are laid one
+// after another; only when the segment is full does it wait for the server
+// to have read what is there, and it grows to the largest part asked for.
+uint8_t* Presenter::stage(size_t bytes, size_t& offset) {
+    bytes = (bytes + 63) & ~size_t{63};
+    if (stagingUsed_ + bytes > staging_.size && stagingUsed_ > 0) {
+        if (bytes <= staging_.size) c_.sync();
+        stagingUsed_ = 0;
+    }
+    if (bytes > staging_.size) {
+        release(staging_);
+        if (!attach(bytes, staging_)) return nullptr;
+    }
+    offset = stagingUsed_;
+    stagingUsed_ += bytes;
+    return staging_.addr + offset;
+}
+
+void Presenter::putStaged(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy) {
+    const int s = c_.scale;
+    const auto w = static_cast<uint16_t>(r.width() * s), h = static_cast<uint16_t>(r.height() * s);
+    size_t offset = 0;
+    uint8_t* p = stage(static_cast<size_t>(w) * h * 4, offset);
+    if (!p) return;
+    enlarge(r, r.height(), reinterpret_cast<uint32_t*>(p));
+    xcb_shm_put_image(c_.conn, xid, gc_, w, h, 0, 0, w, h, dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, staging_.seg,
+                      static_cast<uint32_t>(offset));
+}
+
+// Rows enlarged and copied out, in requests the server accepts.
+void Presenter::putInRequests(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy) {
+    const int s = c_.scale;
+    const size_t rowBytes = static_cast<size_t>(r.width()) * static_cast<size_t>(s) * 4 * static_cast<size_t>(s);
+    const size_t maxBytes = static_cast<size_t>(xcb_get_maximum_request_length(c_.conn)) * 4 - 64;
+    const int rowsPerRequest = std::max<int>(1, static_cast<int>(maxBytes / rowBytes));
+    std::vector<uint32_t> buf;
+    for (int y = r.y0; y < r.y1; y += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, r.y1 - y);
+        buf.resize(rows * rowBytes / 4);
+        enlarge({r.x0, y, r.x1, y + rows}, rows, buf.data());
+        xcb_put_image(c_.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, gc_, static_cast<uint16_t>(r.width() * s),
+                      static_cast<uint16_t>(rows * s), dx, static_cast<int16_t>(dy + (y - r.y0) * s), 0, 24,
+                      static_cast<uint32_t>(buf.size() * 4), reinterpret_cast<const uint8_t*>(buf.data()));
+    }
+}
+
+}  // namespace pm::x11

@@ -1,0 +1,58 @@
+// Presenting: the PM framebuffer's pixels into the X windows that show them.
+// At scale 1 the framebuffer itself lives in memory shared with the server,
+// which reads each window's part straight from it.  At a larger scale each
+// dirty part is first enlarged into a shared staging buffer of that part's
+// size.  A server on another machine, which cannot see our memory, gets the
+// pixels inside the requests.
+#pragma once
+
+#include <xcb/shm.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "backends/x11/x11_connection.h"
+#include "gfx/framebuffer.h"
+
+namespace pm::x11 {
+
+class Presenter {
+public:
+    explicit Presenter(Connection& c) : c_(c) {}
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // After the connection is open; shm: the server shares our memory.
+    void start(bool shm);
+    // Places the framebuffer in shared memory; false leaves it to the caller.
+    bool provideFramebuffer(gfx::Framebuffer& fb, int width, int height);
+    void setFramebuffer(const gfx::Framebuffer& fb) { fb_ = &fb; }
+    bool ready() const { return fb_ != nullptr; }
+
+    // Shows the part `dirty` (PM pixels) of the window that shows `window`.
+    void put(xcb_window_t xid, const gfx::Rect& window, const gfx::Rect& dirty);
+
+private:
+    struct Segment {
+        xcb_shm_seg_t seg = 0;
+        uint8_t* addr = nullptr;
+        size_t size = 0;
+    };
+    bool attach(size_t bytes, Segment& out);
+    void release(Segment& s);
+    uint8_t* stage(size_t bytes, size_t& offset);
+    void enlarge(const gfx::Rect& r, int rows, uint32_t* out) const;
+    void putStaged(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy);
+    void putInRequests(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy);
+
+    Connection& c_;
+    const gfx::Framebuffer* fb_ = nullptr;
+    xcb_gcontext_t gc_ = 0;
+    bool shm_ = false;
+    xcb_shm_seg_t fbSeg_ = 0;  // the framebuffer's own segment while it has one
+    Segment staging_;
+    size_t stagingUsed_ = 0;   // bytes the server may still be reading
+};
+
+}  // namespace pm::x11

@@ -1,0 +1,399 @@
+#include "backends/x11/x11_windows.h"
+
+#include <xcb/xcb_icccm.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "backends/x11/x11_scale.h"
+#include "gfx/cp437.h"
+#include "pm/pm.h"
+#include "res/os2image.h"
+#include "res/resource_format.h"
+#include "res/resources.h"
+
+namespace pm::x11 {
+
+Windows::~Windows() {
+    if (!c_.conn) return;
+    for (auto& [hwnd, w] : windows_) xcb_destroy_window(c_.conn, w.xid);
+}
+
+Windows::Host* Windows::byXid(xcb_window_t xid) {
+    for (auto& [hwnd, w] : windows_)
+        if (w.xid == xid) return &w;
+    return nullptr;
+}
+
+void Windows::put(Host& w, const gfx::Rect& dirty) {
+    presenter_.put(w.xid, w.pm.rect, dirty);
+    if (w.viewable && presenter_.ready()) painted_ = true;
+}
+
+void Windows::present(const gfx::Region& dirty) {
+    for (auto& [hwnd, w] : windows_) {
+        if (!w.mapped || w.iconic) continue;
+        for (const gfx::Rect& r : dirty.rects()) put(w, r);
+    }
+}
+
+// ---- what PM shows
+
+void Windows::sync(const TopLevelState& state) {
+    // The focus moves before a closing window goes, so that no key typed
+    // meanwhile lands on a window manager's own window.
+    passFocusFromClosing(state);
+    std::map<unsigned long, bool> present;
+    for (const TopLevel& t : state.windows) {
+        present[t.hwnd] = true;
+        auto it = windows_.find(t.hwnd);
+        if (it == windows_.end()) {
+            if (!t.showing) continue;  // hidden menus need no window until they open
+            it = windows_.emplace(t.hwnd, create(t)).first;
+        }
+        update(it->second, t);
+    }
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        if (present.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.xid == focusedXid_) focusedXid_ = 0;
+        xcb_destroy_window(c_.conn, it->second.xid);
+        it = windows_.erase(it);
+    }
+    syncGrab(state);
+    syncActive(state.active);
+    xcb_flush(c_.conn);
+}
+
+bool Windows::beginMoveResize(unsigned long hwnd, unsigned edges) {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.managed || !it->second.viewable) return false;
+    // The window manager takes the pointer over from our implicit grab.
+    xcb_ungrab_pointer(c_.conn, c_.lastTime);
+    const bool left = edges & TF_LEFT, right = edges & TF_RIGHT, top = edges & TF_TOP, bottom = edges & TF_BOTTOM;
+    uint32_t dir = 8;  // move
+    if (edges != TF_MOVE) {
+        if (top) dir = left ? 0 : right ? 2 : 1;
+        else if (bottom) dir = left ? 6 : right ? 4 : 5;
+        else dir = left ? 7 : 3;
+    }
+    c_.sendToRoot(it->second.xid, c_.atoms._NET_WM_MOVERESIZE,
+                  {static_cast<uint32_t>(c_.pressX), static_cast<uint32_t>(c_.pressY), dir, 1, 1});
+    xcb_flush(c_.conn);
+    return true;
+}
+
+void Windows::setTitle(const Host& w) {
+    const std::string utf8 = gfx::cp437ToUtf8(w.pm.title);
+    const auto n = static_cast<uint32_t>(utf8.size());
+    for (xcb_atom_t a : {c_.atoms._NET_WM_NAME, c_.atoms._NET_WM_ICON_NAME})
+        xcb_change_property(c_.conn, XCB_PROP_MODE_REPLACE, w.xid, a, c_.atoms.UTF8_STRING, 8, n, utf8.data());
+    xcb_icccm_set_wm_name(c_.conn, w.xid, XCB_ATOM_STRING, 8, n, utf8.data());
+}
+
+// The program's icon: the frame's own icon resource, else the task window's;
+// at a larger scale also enlarged by it, for a window manager that shows the
+// icon at the window's own scale.
+const std::vector<uint32_t>& Windows::iconFor(unsigned short id) {
+    auto it = icons_.find(id);
+    if (it != icons_.end()) return it->second;
+    std::vector<uint32_t> prop;
+    if (auto bytes = res::findResource(res::RT_POINTER, id))
+        if (auto img = res::decodeOs2Icon(*bytes); img && img->width > 0) {
+            const auto add = [&](int s) {
+                prop.push_back(static_cast<uint32_t>(img->width * s));
+                prop.push_back(static_cast<uint32_t>(img->height * s));
+                for (int y = 0; y < img->height * s; ++y)
+                    for (int x = 0; x < img->width * s; ++x)
+                        prop.push_back(img->argb[static_cast<size_t>(y / s) * static_cast<size_t>(img->width) +
+                                                 static_cast<size_t>(x / s)]);
+            };
+            add(1);
+            if (c_.scale > 1) add(c_.scale);
+        }
+    return icons_.emplace(id, std::move(prop)).first->second;
+}
+
+Windows::Host Windows::create(const TopLevel& t) {
+    Host w;
+    w.pm = t;
+    w.managed = t.kind == TopLevel::Kind::Frame || t.kind == TopLevel::Kind::Dialog;
+    w.xid = xcb_generate_id(c_.conn);
+    const gfx::Rect r = toScreen(t.rect, c_.scale);
+    w.confirmed = r;
+    const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE |
+                            XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // No background: the window shows our pixels only, never a flash of the server's.
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, w.managed ? 0u : 1u, events};
+    xcb_create_window(c_.conn, XCB_COPY_FROM_PARENT, w.xid, c_.screen->root, static_cast<int16_t>(r.x0),
+                      static_cast<int16_t>(r.y0), static_cast<uint16_t>(std::max(1, r.width())),
+                      static_cast<uint16_t>(std::max(1, r.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      c_.screen->root_visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    static const char kClass[] = "telvane\0telvane";
+    xcb_icccm_set_wm_class(c_.conn, w.xid, sizeof kClass, kClass);
+    const uint32_t pid = static_cast<uint32_t>(getpid());
+    c_.setAtoms(w.xid, c_.atoms._NET_WM_PID, XCB_ATOM_CARDINAL, &pid, 1);
+    setTitle(w);
+    if (!w.managed) {
+        const xcb_atom_t type = t.kind == TopLevel::Kind::Menu ? c_.atoms._NET_WM_WINDOW_TYPE_DROPDOWN_MENU
+                                                               : c_.atoms._NET_WM_WINDOW_TYPE_TOOLTIP;
+        c_.setAtoms(w.xid, c_.atoms._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, &type, 1);
+        return w;
+    }
+    c_.setAtoms(w.xid, c_.atoms.WM_PROTOCOLS, XCB_ATOM_ATOM, &c_.atoms.WM_DELETE_WINDOW, 1);
+    // PM draws its own frame: no second decoration from the window manager.
+    const uint32_t motif[] = {2, 0, 0, 0, 0};
+    c_.setAtoms(w.xid, c_.atoms._MOTIF_WM_HINTS, c_.atoms._MOTIF_WM_HINTS, motif, 5);
+    const xcb_atom_t type =
+        t.kind == TopLevel::Kind::Dialog ? c_.atoms._NET_WM_WINDOW_TYPE_DIALOG : c_.atoms._NET_WM_WINDOW_TYPE_NORMAL;
+    c_.setAtoms(w.xid, c_.atoms._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, &type, 1);
+    xcb_icccm_wm_hints_t hints{};
+    xcb_icccm_wm_hints_set_input(&hints, 1);
+    xcb_icccm_wm_hints_set_normal(&hints);
+    xcb_icccm_set_wm_hints(c_.conn, w.xid, &hints);
+    setNormalHints(w);
+    if (auto o = windows_.find(t.owner); o != windows_.end())
+        xcb_icccm_set_wm_transient_for(c_.conn, w.xid, o->second.xid);
+    const std::vector<uint32_t>* icon = &iconFor(t.id);
+    if (icon->empty()) icon = &iconFor(taskIconId_);
+    if (!icon->empty()) c_.setAtoms(w.xid, c_.atoms._NET_WM_ICON, XCB_ATOM_CARDINAL, icon->data(), icon->size());
+    return w;
+}
+
+void Windows::setNormalHints(const Host& w) {
+    // Placed where PM placed it, on the real screen; sized by the window
+    // manager only in whole PM pixels.
+    const gfx::Rect r = toScreen(w.pm.rect, c_.scale);
+    xcb_size_hints_t size{};
+    xcb_icccm_size_hints_set_position(&size, 1, r.x0, r.y0);
+    xcb_icccm_size_hints_set_size(&size, 1, r.width(), r.height());
+    if (c_.scale > 1) {
+        xcb_icccm_size_hints_set_base_size(&size, 0, 0);
+        xcb_icccm_size_hints_set_resize_inc(&size, c_.scale, c_.scale);
+    }
+    xcb_icccm_set_wm_normal_hints(c_.conn, w.xid, &size);
+}
+
+void Windows::update(Host& w, const TopLevel& t) {
+    if (t.taskWindow) taskIconId_ = t.id;
+    const TopLevel old = w.pm;
+    w.pm = t;
+    if (t.title != old.title) setTitle(w);
+    const bool wantShown = t.showing;
+    if (t.minimized && !w.iconic && w.mapped && w.managed) {
+        // Minimised through the window manager, which keeps the icon.
+        w.iconic = true;
+        c_.sendToRoot(w.xid, c_.atoms.WM_CHANGE_STATE, {XCB_ICCCM_WM_STATE_ICONIC});
+    }
+    if (t.minimized) {
+        w.pm.rect = old.rect;  // PM's own minimised rectangle is not shown on X
+        return;
+    }
+    if (t.rect != old.rect) {
+        const gfx::Rect r = toScreen(t.rect, c_.scale);
+        const uint32_t v[] = {static_cast<uint32_t>(r.x0), static_cast<uint32_t>(r.y0),
+                              static_cast<uint32_t>(std::max(1, r.width())),
+                              static_cast<uint32_t>(std::max(1, r.height()))};
+        xcb_configure_window(c_.conn, w.xid,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             v);
+        if (w.managed && w.mapped) {
+            w.requested.push_back(r);
+        } else {
+            w.confirmed = r;
+            if (w.managed) setNormalHints(w);
+        }
+    }
+    if (wantShown && (!w.mapped || w.iconic)) {
+        w.mapped = true;
+        w.iconic = false;
+        if (!w.managed) {
+            const uint32_t above = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c_.conn, w.xid, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        }
+        xcb_map_window(c_.conn, w.xid);
+    } else if (!wantShown && w.mapped) {
+        w.mapped = false;
+        w.viewable = false;
+        xcb_unmap_window(c_.conn, w.xid);
+    }
+}
+
+void Windows::syncGrab(const TopLevelState& state) {
+    if (state.pointerGrab == grabbed_) return;
+    if (!state.pointerGrab) {
+        grabbed_ = false;
+        xcb_ungrab_pointer(c_.conn, XCB_CURRENT_TIME);
+        return;
+    }
+    // Over our own windows the pointer reports as usual; anywhere else it
+    // reports to us, so that a click outside an open menu closes it.
+    xcb_window_t on = 0;
+    for (auto& [hwnd, w] : windows_)
+        if (w.mapped && (hwnd == state.active || !on)) on = w.xid;
+    if (!on) return;
+    const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    Reply<xcb_grab_pointer_reply_t> r{xcb_grab_pointer_reply(
+        c_.conn,
+        xcb_grab_pointer(c_.conn, 1, on, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        nullptr)};
+    grabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+// Windows that hide or go now; the focus, if one of ours holds it, goes
+// straight to the active window.  CurrentTime, because the window
+// manager's own focus change may carry a later time than any event we saw.
+void Windows::passFocusFromClosing(const TopLevelState& state) {
+    if (!focusedXid_) return;
+    bool closing = false;
+    std::map<unsigned long, bool> staying;
+    for (const TopLevel& t : state.windows) staying[t.hwnd] = t.showing && !t.minimized;
+    for (auto& [hwnd, w] : windows_)
+        if (w.managed && w.mapped && !staying[hwnd]) closing = true;
+    if (!closing) return;
+    auto to = windows_.find(state.active);
+    if (to == windows_.end() || !to->second.managed || !to->second.viewable || !staying[state.active]) return;
+    xcb_set_input_focus(c_.conn, XCB_INPUT_FOCUS_PARENT, to->second.xid, XCB_CURRENT_TIME);
+    focusedXid_ = to->second.xid;
+}
+
+void Windows::syncActive(unsigned long active) {
+    if (!active || active == requestedActive_) return;
+    auto it = windows_.find(active);
+    if (it == windows_.end() || !it->second.managed || !it->second.mapped) return;
+    if (it->second.xid == focusedXid_) {
+        requestedActive_ = active;
+        return;
+    }
+    if (!it->second.viewable) return;  // asked again once the window manager has it
+    requestedActive_ = active;
+    // Holding the focus, we may pass it on among our own windows at once;
+    // the window manager hears of it too, to raise the window.
+    if (focusedXid_) {
+        xcb_set_input_focus(c_.conn, XCB_INPUT_FOCUS_PARENT, it->second.xid, c_.lastTime);
+        focusedXid_ = it->second.xid;
+    }
+    c_.sendToRoot(it->second.xid, c_.atoms._NET_ACTIVE_WINDOW, {1, c_.lastTime, focusedXid_});
+}
+
+// ---- what the window manager does
+
+std::optional<InputEvent> Windows::hostMove(Host& w) {
+    if (!w.managed || !w.mapped) return std::nullopt;
+    auto geo = xcb_get_geometry(c_.conn, w.xid);
+    auto tr = xcb_translate_coordinates(c_.conn, w.xid, c_.screen->root, 0, 0);
+    Reply<xcb_get_geometry_reply_t> g{xcb_get_geometry_reply(c_.conn, geo, nullptr)};
+    Reply<xcb_translate_coordinates_reply_t> t{xcb_translate_coordinates_reply(c_.conn, tr, nullptr)};
+    if (!g || !t) return std::nullopt;
+    const gfx::Rect now{t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
+    // Our own requests coming back, in order, are no news.
+    auto echo = std::find(w.requested.begin(), w.requested.end(), now);
+    if (echo != w.requested.end()) {
+        w.requested.erase(w.requested.begin(), echo + 1);
+        w.confirmed = now;
+        return std::nullopt;
+    }
+    const gfx::Rect pm = windowToPm(now, c_.scale);
+    if (now == w.confirmed && (!w.requested.empty() || pm == w.pm.rect)) return std::nullopt;
+    w.requested.clear();
+    w.confirmed = now;
+    w.pm.rect = pm;
+    InputEvent ev;
+    ev.type = InputEvent::Type::HostMove;
+    ev.window = w.pm.hwnd;
+    ev.x = pm.x0;
+    ev.y = pm.y0;
+    ev.width = pm.width();
+    ev.height = pm.height();
+    return ev;
+}
+
+bool Windows::focusStaysWithUs() {
+    Reply<xcb_get_input_focus_reply_t> f{xcb_get_input_focus_reply(c_.conn, xcb_get_input_focus(c_.conn), nullptr)};
+    return f && byXid(f->focus) != nullptr;
+}
+
+std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
+    InputEvent ev;
+    switch (e.response_type & 0x7f) {
+        case XCB_EXPOSE: {
+            const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
+            if (Host* w = byXid(x.window); w && !w->iconic)
+                put(*w, coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale)
+                            .translated(w->pm.rect.x0, w->pm.rect.y0));
+            return std::nullopt;
+        }
+        case XCB_FOCUS_IN: {
+            const auto& f = reinterpret_cast<const xcb_focus_in_event_t&>(e);
+            if (f.mode == XCB_NOTIFY_MODE_GRAB || f.mode == XCB_NOTIFY_MODE_UNGRAB ||
+                f.detail == XCB_NOTIFY_DETAIL_POINTER || f.detail == XCB_NOTIFY_DETAIL_INFERIOR)
+                return std::nullopt;
+            Host* w = byXid(f.event);
+            if (!w) return std::nullopt;
+            focusedXid_ = w->xid;
+            if (requestedActive_ != w->pm.hwnd) requestedActive_ = 0;
+            ev.type = InputEvent::Type::HostFocus;
+            ev.focused = true;
+            ev.window = w->pm.hwnd;
+            return ev;
+        }
+        case XCB_FOCUS_OUT: {
+            const auto& f = reinterpret_cast<const xcb_focus_out_event_t&>(e);
+            if (f.mode == XCB_NOTIFY_MODE_GRAB || f.mode == XCB_NOTIFY_MODE_UNGRAB ||
+                f.detail == XCB_NOTIFY_DETAIL_POINTER || f.detail == XCB_NOTIFY_DETAIL_INFERIOR)
+                return std::nullopt;
+            if (byXid(f.event) && focusedXid_ == f.event) focusedXid_ = 0;
+            // Focus passing between two of our windows is no deactivation.
+            if (focusStaysWithUs()) return std::nullopt;
+            requestedActive_ = 0;
+            ev.type = InputEvent::Type::HostFocus;
+            ev.focused = false;
+            return ev;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& c = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
+            if (Host* w = byXid(c.window)) return hostMove(*w);
+            return std::nullopt;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto& m = reinterpret_cast<const xcb_map_notify_event_t&>(e);
+            Host* w = byXid(m.window);
+            if (!w) return std::nullopt;
+            w->viewable = true;
+            if (w->pm.minimized) {
+                // Brought back from the task bar.
+                w->iconic = false;
+                ev.type = InputEvent::Type::HostRestore;
+                ev.window = w->pm.hwnd;
+                return ev;
+            }
+            return std::nullopt;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto& u = reinterpret_cast<const xcb_unmap_notify_event_t&>(e);
+            if (Host* w = byXid(u.window)) w->viewable = false;
+            return std::nullopt;
+        }
+        case XCB_CLIENT_MESSAGE: {
+            const auto& m = reinterpret_cast<const xcb_client_message_event_t&>(e);
+            Host* w = byXid(m.window);
+            if (w && m.type == c_.atoms.WM_PROTOCOLS && m.data.data32[0] == c_.atoms.WM_DELETE_WINDOW) {
+                ev.type = InputEvent::Type::CloseRequest;
+                ev.window = w->pm.hwnd;
+                return ev;
+            }
+            return std::nullopt;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace pm::x11

@@ -1,0 +1,77 @@
+// Host-window management of the X11 backend: one X window for each top-level
+// PM window, kept in step with the list the core hands over (HostWindows),
+// and the window manager's moves, focus changes, close requests and restores
+// turned back into input for PM.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "backends/x11/x11_connection.h"
+#include "backends/x11/x11_present.h"
+#include "core/backend.h"
+#include "core/host_windows.h"
+#include "gfx/region.h"
+
+namespace pm::x11 {
+
+class Windows final : public HostWindows {
+public:
+    Windows(Connection& c, Presenter& p) : c_(c), presenter_(p) {}
+    ~Windows() override;
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    void sync(const TopLevelState& state) override;
+    bool beginMoveResize(unsigned long hwnd, unsigned edges) override;
+
+    void present(const gfx::Region& dirty);
+    // Exposure, focus, structure and client-message events; nullopt when PM
+    // need not hear of it.
+    std::optional<InputEvent> translate(const xcb_generic_event_t& e);
+    xcb_window_t focused() const { return focusedXid_; }
+    // Some window of ours has been painted while the screen showed it.
+    bool painted() const { return painted_; }
+
+private:
+    // One X window standing for one top-level PM window.
+    struct Host {
+        xcb_window_t xid = 0;
+        TopLevel pm;                      // as last synced
+        bool managed = true;              // false: override-redirect
+        bool mapped = false;              // we asked for it to show
+        bool viewable = false;            // MapNotify seen
+        bool iconic = false;              // we asked the window manager to minimise it
+        std::deque<gfx::Rect> requested;  // screen geometry we asked for, not yet seen back
+        gfx::Rect confirmed;              // screen geometry last seen from the server
+    };
+
+    Host* byXid(xcb_window_t xid);
+    void put(Host& w, const gfx::Rect& dirty);
+    Host create(const TopLevel& t);
+    void update(Host& w, const TopLevel& t);
+    void setTitle(const Host& w);
+    void setNormalHints(const Host& w);
+    const std::vector<uint32_t>& iconFor(unsigned short id);
+    void syncGrab(const TopLevelState& state);
+    void passFocusFromClosing(const TopLevelState& state);
+    void syncActive(unsigned long active);
+    std::optional<InputEvent> hostMove(Host& w);
+    bool focusStaysWithUs();
+
+    Connection& c_;
+    Presenter& presenter_;
+    std::map<unsigned long, Host> windows_;
+    std::map<unsigned short, std::vector<uint32_t>> icons_;
+    unsigned short taskIconId_ = 0;
+    xcb_window_t focusedXid_ = 0;
+    unsigned long requestedActive_ = 0;
+    bool grabbed_ = false;
+    bool painted_ = false;
+};
+
+}  // namespace pm::x11
