@@ -10,7 +10,7 @@ PIXEL="$(readlink -f "$2")"  # x11_measure, which reads screen pixels
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 ABOUT="About The PM Telvane"
 
-for tool in Xvfb openbox xdotool xwininfo xprop wmctrl; do
+for tool in Xvfb openbox xdotool xwininfo xprop wmctrl setxkbmap xrdb; do
   command -v "$tool" >/dev/null || { echo "x11_smoke: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 
@@ -75,6 +75,7 @@ no_popup() { [ -z "$(popups)" ]; }
 about_shown() { [ -n "$(window_named "$ABOUT")" ]; }
 about_gone() { [ -z "$(window_named "$ABOUT")" ]; }
 main_shown() { [ -n "$(window_named "$TITLE")" ]; }
+main_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(window_named "$TITLE")))" ]; }
 
 if ! wait_for main_shown; then
   echo "x11_smoke: no window titled '$TITLE' appeared"; cat "$WORK/out.log"; exit 1
@@ -176,6 +177,45 @@ else
   fail "Alt+F9 did not minimise: $(xprop -id "$MAIN" WM_STATE | tail -1)"
 fi
 
+# A new keyboard layout reaches the program: after setxkbmap each key gives
+# the new layout's character.  Typed into the help window's search field;
+# each key's picture there is first taken on the US layout.  xdotool types
+# a character through the key that has it in the layout of the moment, so a
+# program still on the old layout would show another character.
+xdotool key F1
+help_shown() { [ -n "$(window_named "Telvane Help")" ]; }
+if wait_for help_shown; then
+  read -r hx hy hw _ <<<"$(geometry "$(window_named "Telvane Help")")"
+  field() { "$PIXEL" area "$hx" "$hy" "$hw" 120; }  # title, menu bar, label and search field
+  shows() { [ "$(field)" = "$1" ]; }
+  differs() { [ "$(field)" != "$1" ]; }
+  xdotool key ctrl+s; sleep 0.3
+  empty="$(field)"
+  declare -A on_us
+  for k in y z a q; do
+    xdotool key "$k"; wait_for differs "$empty"; sleep 0.2; on_us[$k]="$(field)"
+    xdotool key BackSpace; wait_for shows "$empty"
+  done
+  [ "${on_us[y]}" != "${on_us[z]}" ] && [ "${on_us[a]}" != "${on_us[q]}" ] ||
+    fail "y and z, or a and q, look alike in the search field"
+  for step in de:y de:z fr:a fr:q us:y; do
+    layout="${step%%:*}" k="${step#*:}"
+    setxkbmap "$layout"
+    xdotool key "$k"
+    if wait_for shows "${on_us[$k]}"; then
+      pass "after setxkbmap $layout the key typed as '$k' gave '$k'"
+    else
+      fail "after setxkbmap $layout the key typed as '$k' gave another character"
+    fi
+    xdotool key BackSpace; wait_for shows "$empty"
+  done
+  setxkbmap us
+  xdotool key alt+F4
+  wait_for main_focused || fail "the main window did not get the focus back from the help window"
+else
+  fail "F1 opened no help window"
+fi
+
 # Idle CPU and peak memory, for the log (measured, not asserted).
 t0=$(awk '{print $14 + $15}' "/proc/$APP/stat"); sleep 1; t1=$(awk '{print $14 + $15}' "/proc/$APP/stat")
 echo "x11_smoke: CPU ticks used while idle for 1 s: $((t1 - t0))"
@@ -197,7 +237,6 @@ fi
 EPISODE="The OS/2 PM Skyrael: KVL Telvane v1.1"
 episode_shown() { [ -n "$(window_named "$EPISODE")" ]; }
 episode_gone() { [ -z "$(window_named "$EPISODE")" ]; }
-main_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(window_named "$TITLE")))" ]; }
 episode_after() {  # episode_after fast|slow: prints a checksum of the seventh dialog
   "$BIN" >"$WORK/$1.log" 2>&1 &
   APP=$!
