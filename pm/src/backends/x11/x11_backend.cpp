@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "backends/x11/x11_connection.h"
 #include "backends/x11/x11_keys.h"
@@ -107,6 +108,7 @@ public:
     }
 
     std::optional<InputEvent> pollEvent() override {
+        if (pending_) return std::exchange(pending_, std::nullopt);
         while (Reply<xcb_generic_event_t> e{xcb_poll_for_event(c_.conn)}) {
             if (auto ev = translate(*e)) return ev;
         }
@@ -182,7 +184,13 @@ private:
             case XCB_KEY_RELEASE: {
                 const auto& k = reinterpret_cast<const xcb_key_press_event_t&>(e);
                 c_.lastTime = k.time;
-                return keyboard_.translate(k, type == XCB_KEY_PRESS);
+                auto key = keyboard_.translate(k, type == XCB_KEY_PRESS);
+                if (!key) return std::nullopt;
+                if (auto focus = windows_.keyArrived()) {
+                    pending_ = key;
+                    return focus;
+                }
+                return key;
             }
             default:
                 break;
@@ -211,6 +219,7 @@ private:
     x11::Keyboard keyboard_;
     x11::Presenter presenter_{c_};
     x11::Windows windows_{c_, presenter_};
+    std::optional<InputEvent> pending_;  // to follow the event just returned
     uint8_t randrEvent_ = 0;
     int width_ = 0, height_ = 0;
 };

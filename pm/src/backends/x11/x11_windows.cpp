@@ -315,6 +315,18 @@ std::optional<InputEvent> Windows::hostMove(Host& w) {
     return ev;
 }
 
+// The focus can pass through a window that is no longer ours on its way
+// back (a closed dialog the window manager had just focused): the focus-out
+// then looks like a deactivation, but keys keep coming to us.
+std::optional<InputEvent> Windows::keyArrived() {
+    if (!focusLeft_) return std::nullopt;
+    focusLeft_ = false;
+    InputEvent ev;
+    ev.type = InputEvent::Type::HostFocus;
+    ev.focused = true;  // no window: PM's last active one
+    return ev;
+}
+
 bool Windows::focusStaysWithUs() {
     Reply<xcb_get_input_focus_reply_t> f{xcb_get_input_focus_reply(c_.conn, xcb_get_input_focus(c_.conn), nullptr)};
     return f && byXid(f->focus) != nullptr;
@@ -338,6 +350,7 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             Host* w = byXid(f.event);
             if (!w) return std::nullopt;
             focusedXid_ = w->xid;
+            focusLeft_ = false;
             if (requestedActive_ != w->pm.hwnd) requestedActive_ = 0;
             ev.type = InputEvent::Type::HostFocus;
             ev.focused = true;
@@ -353,6 +366,7 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             // Focus passing between two of our windows is no deactivation.
             if (focusStaysWithUs()) return std::nullopt;
             requestedActive_ = 0;
+            focusLeft_ = true;
             ev.type = InputEvent::Type::HostFocus;
             ev.focused = false;
             return ev;

@@ -34,6 +34,9 @@ public:
     // need not hear of it.
     std::optional<InputEvent> translate(const xcb_generic_event_t& e);
     xcb_window_t focused() const { return focusedXid_; }
+    // A key reached one of our windows, so the focus is with us whatever PM
+    // last heard: after a focus-out, the host focus that PM needs first.
+    std::optional<InputEvent> keyArrived();
     // Some window of ours has been painted while the screen showed it.
     bool painted() const { return painted_; }
 
@@ -72,6 +75,7 @@ private:
     unsigned long requestedActive_ = 0;
     bool grabbed_ = false;
     bool painted_ = false;
+    bool focusLeft_ = false;  // PM was told another program has the focus
 };
 
 }  // namespace pm::x11
