@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "app/telvane.h"
+#include "e2e/episodes_fixture.h"
 #include "ids.h"
 #include "pm/driver.h"
+#include "unit/dlg_program.h"
 
 namespace {
 
@@ -136,6 +138,77 @@ TEST(HostWindows, TheWindowManagerMovesActivatesMinimisesAndRestoresTheFrame) {
     p.driver.hostRestore(frame);
     EXPECT_FALSE(p.showing(HostWindow::Frame).at(0).minimized);
     EXPECT_TRUE(sameRect(p.driver.screenRect(frame), f));
+}
+
+// What the host is told is modal: a dialog or message box while it runs in
+// its modal loop (its owner disabled), and nothing else, however the window
+// came and whatever else is open.
+TEST(HostWindows, DialogsAndMessageBoxesInTheirModalLoopAreModalForTheirOwner) {
+    struct Case {
+        const char* what;
+        bool emptyDataFolder;  // else the repository's episode data
+        std::vector<std::pair<USHORT, USHORT>> keys;               // (vk or char, KC_ flags)
+        std::vector<std::pair<std::string, bool>> expected;        // showing dialogs: title, modal
+    };
+    const std::string episode = eptest::kDialogTitle;
+    const std::vector<Case> cases = {
+        {"About (WinDlgBox)", false, {{VK_F5, 0}}, {{kAbout, true}}},
+        {"notice (WinMessageBox)", false, {{VK_F2, 0}}, {{"Totally Useless Help", true}}},
+        {"episode dialog", false, {{'r', KC_CTRL}}, {{episode, true}}},
+        {"help window over the episode dialog", false, {{'r', KC_CTRL}, {VK_F1, 0}},
+         {{episode, true}, {"Telvane Help", false}}},
+        // From the episode dialog's WM_INITDLG, before that shows.
+        {"error box of the episode dialog", true, {{'r', KC_CTRL}}, {{"Error!", true}}},
+        {"help window alone", false, {{VK_F1, 0}}, {{"Telvane Help", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eptest::DataDir empty;
+        eptest::InDirectory in(c.emptyDataFolder ? empty.root() : eptest::sourceDir());
+        HostProgram p;
+        for (auto [key, flags] : c.keys) {
+            if (flags & KC_CTRL) p.driver.chr(static_cast<char>(key), flags);
+            else p.driver.key(key, flags);
+        }
+        std::vector<std::pair<std::string, bool>> shown;
+        for (const HostWindow& w : p.showing(HostWindow::Dialog)) shown.emplace_back(w.title, w.modal);
+        std::sort(shown.begin(), shown.end());
+        auto expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        for (const HostWindow& w : p.showing(HostWindow::Frame)) EXPECT_FALSE(w.modal) << w.title;
+    }
+}
+
+// The same dialog loaded without a loop, run in one, and shown again after it.
+TEST(HostWindows, ADialogIsModalOnlyWhileItsLoopRuns) {
+    Driver d;
+    d.hostWindows();
+    dlgtest::start(d);
+    auto told = [&d](HWND hwnd) {
+        for (const HostWindow& w : d.hostWindowList())
+            if (w.hwnd == hwnd) return std::make_pair(w.showing, w.modal);
+        return std::make_pair(false, false);
+    };
+    static HWND dlg = 0;
+    dlgtest::open(d, [](HWND client) {
+        dlg = pm::testing::loadDialog(
+            HWND_DESKTOP, client, WinDefDlgProc,
+            dlgtest::dialog("Loop", 20, 20, 200, 80, {dlgtest::item(WC_BUTTON, dlgtest::kOkStyle, 70, 8, 50, 14, DID_OK, "OK")}),
+            nullptr);
+    });
+    ASSERT_NE(dlg, 0u);
+    EXPECT_EQ(told(dlg), std::make_pair(true, false));
+
+    dlgtest::open(d, [](HWND) {
+        WinProcessDlg(dlg);
+        WinShowWindow(dlg, TRUE);
+    });
+    EXPECT_EQ(told(dlg), std::make_pair(true, true));
+    EXPECT_EQ(told(dlgtest::ownerFrame), std::make_pair(true, false));
+
+    d.key(VK_ENTER);  // OK ends the loop
+    EXPECT_EQ(told(dlg), std::make_pair(true, false));
 }
 
 TEST(HostWindows, ASecondRunInTheSameProcessUsesTheDesktopWindowAgain) {

@@ -103,6 +103,10 @@ if wait_for about_shown; then
   ABOUT_WIN="$(window_named "$ABOUT")"
   owner="$(xprop -id "$ABOUT_WIN" WM_TRANSIENT_FOR | awk '{print $NF}')"
   [ "$((owner))" = "$((MAIN))" ] && pass "About is transient for the main window" || fail "About is transient for '$owner'"
+  # It runs modally, its owner disabled: the window manager is told so.
+  xprop -id "$ABOUT_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && pass "About carries _NET_WM_STATE_MODAL" ||
+    fail "About's $(xprop -id "$ABOUT_WIN" _NET_WM_STATE)"
+  xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && fail "the main window is marked modal"
   read -r ax0 ay0 _ <<<"$(geometry "$ABOUT_WIN")"
   # Alt+F4 on the dialog closes only the dialog.
   xdotool key alt+F4
@@ -185,7 +189,10 @@ fi
 xdotool key F1
 help_shown() { [ -n "$(window_named "Telvane Help")" ]; }
 if wait_for help_shown; then
-  read -r hx hy hw _ <<<"$(geometry "$(window_named "Telvane Help")")"
+  HELP_WIN="$(window_named "Telvane Help")"
+  read -r hx hy hw _ <<<"$(geometry "$HELP_WIN")"
+  # The help window runs beside the main window, not modally.
+  xprop -id "$HELP_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && fail "the help window is marked modal"
   field() { "$PIXEL" area "$hx" "$hy" "$hw" 120; }  # title, menu bar, label and search field
   shows() { [ "$(field)" = "$1" ]; }
   differs() { [ "$(field)" != "$1" ]; }

@@ -73,6 +73,7 @@ public:
         RECTL rect;           // PM desktop coordinates
         bool showing;
         bool minimized;
+        bool modal;           // runs modally for its owner
         std::string title;
     };
     std::vector<HostWindow> hostWindowList() const;      // as the backend last saw them, bottom first

@@ -257,6 +257,11 @@ HWND addDialogItem(HWND dlg, PCSZ cls, const std::string& text, ULONG style, LON
     return h;
 }
 
+bool dialogRunsModally(HWND dlg) {
+    const DialogState* st = state(dlg);
+    return st && st->modal;
+}
+
 HWND firstTabStop(HWND dlg) {
     for (Window* w : items(dlg))
         if (canFocus(w) && (w->style & WS_TABSTOP)) return w->hwnd;

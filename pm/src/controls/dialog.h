@@ -39,5 +39,8 @@ bool startDialog(HWND dlg, PFNWP proc, PVOID createParams, bool show);
 // The first item that takes the focus through Tab, or 0.
 HWND firstTabStop(HWND dlg);
 
+// True while the dialog runs in WinProcessDlg's loop.
+bool dialogRunsModally(HWND dlg);
+
 
 }  // namespace pm

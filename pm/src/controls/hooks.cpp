@@ -1,6 +1,7 @@
 #include "controls/hooks.h"
 
 #include "controls/classes.h"
+#include "controls/dialog.h"
 #include "controls/menu.h"
 
 namespace pm {
@@ -10,6 +11,7 @@ ControlHooks controlHooks() {
     h.registerClasses = registerPredefinedClasses;
     h.cancelMenuMode = menuCancelMode;
     h.inOpenMenuTree = menuChainMember;
+    h.runsModally = dialogRunsModally;
     return h;
 }
 

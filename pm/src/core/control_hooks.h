@@ -16,6 +16,8 @@ struct ControlHooks {
     // True when `menu` is an open menu of the tree whose root is `root`, which
     // then gets the pointer over itself although `root` holds the capture.
     bool (*inOpenMenuTree)(HWND root, HWND menu) = nullptr;
+    // True while `dlg` runs in a modal loop (WinProcessDlg).
+    bool (*runsModally)(HWND dlg) = nullptr;
 };
 
 }  // namespace pm

@@ -34,6 +34,8 @@ TopLevelState collectTopLevels(Desktop& d) {
         t.showing = w->visible();
         t.minimized = (w->style & WS_MINIMIZED) != 0;
         t.taskWindow = d.taskWindow() == w->hwnd;
+        // Modal for its owner, which the window manager then keeps below it.
+        t.modal = t.owner && d.controls().runsModally && d.controls().runsModally(w->hwnd);
         t.id = w->id;
         t.title = w->text;
         s.windows.push_back(std::move(t));

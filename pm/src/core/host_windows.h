@@ -29,6 +29,7 @@ struct TopLevel {
     bool showing = false;
     bool minimized = false;
     bool taskWindow = false;  // the program's entry in the task list
+    bool modal = false;       // a dialog in its modal loop: its owner is disabled until it ends
     unsigned short id = 0;    // window id, also the id of a frame's icon
     std::string title;        // code page 437
 };

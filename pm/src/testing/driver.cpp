@@ -57,6 +57,7 @@ std::vector<Driver::HostWindow> Driver::hostWindowList() const {
         w.rect = RECTL{t.rect.x0, ch_->height - t.rect.y1, t.rect.x1, ch_->height - t.rect.y0};
         w.showing = t.showing;
         w.minimized = t.minimized;
+        w.modal = t.modal;
         w.title = t.title;
         out.push_back(std::move(w));
     }

@@ -26,6 +26,8 @@ void Atoms::intern(xcb_connection_t* conn) {
         {"_NET_WM_WINDOW_TYPE_TOOLTIP", &_NET_WM_WINDOW_TYPE_TOOLTIP},
         {"_NET_WM_MOVERESIZE", &_NET_WM_MOVERESIZE},
         {"_NET_ACTIVE_WINDOW", &_NET_ACTIVE_WINDOW},
+        {"_NET_WM_STATE", &_NET_WM_STATE},
+        {"_NET_WM_STATE_MODAL", &_NET_WM_STATE_MODAL},
         {"_MOTIF_WM_HINTS", &_MOTIF_WM_HINTS},
     };
     constexpr size_t n = sizeof entries / sizeof entries[0];

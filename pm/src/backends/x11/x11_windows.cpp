@@ -49,7 +49,7 @@ void Windows::sync(const TopLevelState& state) {
         auto it = windows_.find(t.hwnd);
         if (it == windows_.end()) {
             if (!t.showing) continue;  // hidden menus need no window until they open
-            it = windows_.emplace(t.hwnd, create(t)).first;
+            it = windows_.emplace(t.hwnd, create(t, shownOwner(state, t.owner))).first;
         }
         update(it->second, t);
     }
@@ -65,6 +65,18 @@ void Windows::sync(const TopLevelState& state) {
     syncGrab(state);
     syncActive(state.active);
     xcb_flush(c_.conn);
+}
+
+// The X window a new window is transient for: its owner's, or when that is
+// not shown (a message box from a dialog's WM_INITDLG), the next owner's up.
+xcb_window_t Windows::shownOwner(const TopLevelState& state, unsigned long owner) {
+    for (size_t hops = 0; owner && hops <= state.windows.size(); ++hops) {
+        if (auto o = windows_.find(owner); o != windows_.end() && o->second.mapped) return o->second.xid;
+        auto t = std::find_if(state.windows.begin(), state.windows.end(),
+                              [owner](const TopLevel& w) { return w.hwnd == owner; });
+        owner = t == state.windows.end() ? 0 : t->owner;
+    }
+    return 0;
 }
 
 bool Windows::beginMoveResize(unsigned long hwnd, unsigned edges) {
@@ -116,7 +128,7 @@ const std::vector<uint32_t>& Windows::iconFor(unsigned short id) {
     return icons_.emplace(id, std::move(prop)).first->second;
 }
 
-Windows::Host Windows::create(const TopLevel& t) {
+Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
     Host w;
     w.pm = t;
     w.managed = t.kind == TopLevel::Kind::Frame || t.kind == TopLevel::Kind::Dialog;
@@ -157,8 +169,7 @@ Windows::Host Windows::create(const TopLevel& t) {
     xcb_icccm_wm_hints_set_normal(&hints);
     xcb_icccm_set_wm_hints(c_.conn, w.xid, &hints);
     setNormalHints(w);
-    if (auto o = windows_.find(t.owner); o != windows_.end())
-        xcb_icccm_set_wm_transient_for(c_.conn, w.xid, o->second.xid);
+    if (transientFor) xcb_icccm_set_wm_transient_for(c_.conn, w.xid, transientFor);
     const std::vector<uint32_t>* icon = &iconFor(t.id);
     if (icon->empty()) icon = &iconFor(taskIconId_);
     if (!icon->empty()) c_.setAtoms(w.xid, c_.atoms._NET_WM_ICON, XCB_ATOM_CARDINAL, icon->data(), icon->size());
@@ -210,7 +221,14 @@ void Windows::update(Host& w, const TopLevel& t) {
             if (w.managed) setNormalHints(w);
         }
     }
+    if (w.managed) syncModal(w, t.modal, wantShown);
     if (wantShown && (!w.mapped || w.iconic)) {
+        if (!w.mapped && w.managed && (w.modal || w.modalWritten)) {
+            // Withdrawn, the window carries its state itself: set before the map.
+            if (w.modal) c_.setAtoms(w.xid, c_.atoms._NET_WM_STATE, XCB_ATOM_ATOM, &c_.atoms._NET_WM_STATE_MODAL, 1);
+            else xcb_delete_property(c_.conn, w.xid, c_.atoms._NET_WM_STATE);
+            w.modalWritten = w.modal;
+        }
         w.mapped = true;
         w.iconic = false;
         if (!w.managed) {
@@ -223,6 +241,17 @@ void Windows::update(Host& w, const TopLevel& t) {
         w.viewable = false;
         xcb_unmap_window(c_.conn, w.xid);
     }
+}
+
+// Modal, the window manager keeps a dialog above its owner and the owner's
+// task entry leads to it.  A mapped window's state is the window manager's
+// to change, on request; a withdrawn one gets it when it is mapped again.
+void Windows::syncModal(Host& w, bool modal, bool staysMapped) {
+    if (modal == w.modal) return;
+    w.modal = modal;
+    if (!w.mapped || !staysMapped) return;
+    constexpr uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
+    c_.sendToRoot(w.xid, c_.atoms._NET_WM_STATE, {modal ? kAdd : kRemove, c_.atoms._NET_WM_STATE_MODAL, 0, kFromApplication});
 }
 
 void Windows::syncGrab(const TopLevelState& state) {

@@ -49,13 +49,17 @@ private:
         bool mapped = false;              // we asked for it to show
         bool viewable = false;            // MapNotify seen
         bool iconic = false;              // we asked the window manager to minimise it
+        bool modal = false;               // as the window manager knows it (or will at the next map)
+        bool modalWritten = false;        // _NET_WM_STATE says modal, from before the window was withdrawn
         std::deque<gfx::Rect> requested;  // screen geometry we asked for, not yet seen back
         gfx::Rect confirmed;              // screen geometry last seen from the server
     };
 
     Host* byXid(xcb_window_t xid);
     void put(Host& w, const gfx::Rect& dirty);
-    Host create(const TopLevel& t);
+    Host create(const TopLevel& t, xcb_window_t transientFor);
+    xcb_window_t shownOwner(const TopLevelState& state, unsigned long owner);
+    void syncModal(Host& w, bool modal, bool staysMapped);
     void update(Host& w, const TopLevel& t);
     void setTitle(const Host& w);
     void setNormalHints(const Host& w);
