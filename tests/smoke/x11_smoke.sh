@@ -107,7 +107,7 @@ if wait_for about_shown; then
   xprop -id "$ABOUT_WIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && pass "About carries _NET_WM_STATE_MODAL" ||
     fail "About's $(xprop -id "$ABOUT_WIN" _NET_WM_STATE)"
   xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && fail "the main window is marked modal"
-  read -r ax0 ay0 _ <<<"$(geometry "$ABOUT_WIN")"
+  read -r ax0 ay0 aw0 ah0 <<<"$(geometry "$ABOUT_WIN")"
   # Alt+F4 on the dialog closes only the dialog.
   xdotool key alt+F4
   wait_for about_gone && main_shown && kill -0 "$APP" 2>/dev/null && pass "Alt+F4 closed only the dialog" ||
@@ -270,6 +270,40 @@ fast="$(episode_after fast)"
 slow="$(episode_after slow)"
 [ "$fast" != none ] && [ "$fast" = "$slow" ] && pass "a fast burst of Ctrl+R and Enter kept every key" ||
   fail "a burst of Ctrl+R and Enter ended on another dialog ($fast) than slow steps ($slow)"
+
+# Xft.dpi 192 in the server's resources: every PM pixel is 2 x 2 pixels of
+# the screen.  The PM desktop is 512 x 384, the main frame three quarters of
+# it (384 x 288) and its X window exactly twice that; the About dialog,
+# whose size does not depend on the desktop's, twice its size above.
+echo "Xft.dpi: 192" | xrdb -merge
+"$BIN" >"$WORK/scaled.log" 2>&1 &
+APP=$!
+if wait_for main_shown && wait_for main_focused; then
+  sleep 0.3
+  read -r sx sy sw sh <<<"$(geometry "$(window_named "$TITLE")")"
+  [ "$sw" = 768 ] && [ "$sh" = 576 ] && pass "at scale 2 the 384 x 288 frame is an X window of ${sw}x${sh}" ||
+    fail "at scale 2 the main X window is ${sw}x${sh}, not 768x576"
+  # Pixel (40, 20) of the frame lies in its title bar (rows 4 to 25); at
+  # scale 1 these screen pixels would show the menu bar.
+  block="$("$PIXEL" pixel $((sx + 80)) $((sy + 40))) $("$PIXEL" pixel $((sx + 81)) $((sy + 41)))"
+  [ "$block" = "000080 000080" ] && pass "PM pixel (40, 20) of the frame shows as 2 x 2 pixels of the title bar" ||
+    fail "PM pixel (40, 20) of the frame shows as $block"
+  # The About button at PM (143, 68) of the frame, clicked at twice that.
+  xdotool mousemove $((sx + 286)) $((sy + 136)) click 1
+  if wait_for about_shown; then
+    read -r _ _ aw ah <<<"$(geometry "$(window_named "$ABOUT")")"
+    [ "$aw" = $((2 * aw0)) ] && [ "$ah" = $((2 * ah0)) ] &&
+      pass "a click at the scaled place of the About button opened About, ${aw}x${ah} = twice ${aw0}x${ah0}" ||
+      fail "About is ${aw}x${ah} at scale 2, ${aw0}x${ah0} at scale 1"
+    xdotool key Return
+  else
+    fail "a click at the scaled place of the About button opened nothing"
+  fi
+else
+  fail "at scale 2 no main window appeared"
+fi
+kill "$APP"; wait "$APP" 2>/dev/null; APP=""
+xrdb -remove
 
 # The X server going away ends the program at once, with one line saying why.
 "$BIN" >"$WORK/gone.log" 2>&1 &

@@ -57,7 +57,11 @@ public:
             error = "the X screen needs 24-bit colour with 32 bits per pixel";
             return false;
         }
+        // The resources go out before the atoms, so both answers come in one round.
+        const auto resources = xcb_get_property(c_.conn, 0, c_.screen->root, XCB_ATOM_RESOURCE_MANAGER,
+                                                XCB_ATOM_STRING, 0, 1 << 16);
         c_.atoms.intern(c_.conn);
+        c_.scale = scaleOf(Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c_.conn, resources, nullptr)).get());
 
         const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_.conn, &xcb_shm_id);
         const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c_.conn, &xcb_randr_id);
@@ -132,6 +136,16 @@ public:
     }
 
 private:
+    int scaleOf(const xcb_get_property_reply_t* resources) const {
+        std::string_view text;
+        if (resources && resources->format == 8)
+            text = {static_cast<const char*>(xcb_get_property_value(resources)),
+                    static_cast<size_t>(xcb_get_property_value_length(resources))};
+        const xcb_screen_t& s = *c_.screen;
+        return x11::screenScale(text, s.width_in_pixels, s.height_in_pixels, s.width_in_millimeters,
+                                s.height_in_millimeters);
+    }
+
     static bool hasZPixmap32(const xcb_setup_t* setup) {
         for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
             if (f.data->depth == 24 && f.data->bits_per_pixel == 32) return true;
