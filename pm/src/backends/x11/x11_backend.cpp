@@ -170,8 +170,9 @@ private:
             case XCB_MOTION_NOTIFY: {
                 const auto& m = reinterpret_cast<const xcb_motion_notify_event_t&>(e);
                 ev.type = InputEvent::Type::MouseMove;
-                ev.x = x11::floorDiv(m.root_x, s);
-                ev.y = x11::floorDiv(m.root_y, s);
+                const gfx::Point p = windows_.pointer(m.event, m.event_x, m.event_y, m.root_x, m.root_y);
+                ev.x = p.x;
+                ev.y = p.y;
                 ev.modifiers = x11::modifiersFromState(m.state);
                 ev.timeMs = m.time;
                 c_.lastTime = m.time;
@@ -182,8 +183,9 @@ private:
                 const auto& b = reinterpret_cast<const xcb_button_press_event_t&>(e);
                 if (b.detail < 1 || b.detail > 3) return std::nullopt;  // wheel
                 ev.type = type == XCB_BUTTON_PRESS ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
-                ev.x = x11::floorDiv(b.root_x, s);
-                ev.y = x11::floorDiv(b.root_y, s);
+                const gfx::Point p = windows_.pointer(b.event, b.event_x, b.event_y, b.root_x, b.root_y);
+                ev.x = p.x;
+                ev.y = p.y;
                 ev.button = b.detail == 1 ? 1 : b.detail == 3 ? 2 : 3;
                 ev.modifiers = x11::modifiersFromState(b.state);
                 ev.timeMs = b.time;

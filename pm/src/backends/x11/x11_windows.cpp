@@ -344,6 +344,13 @@ std::optional<InputEvent> Windows::hostMove(Host& w) {
     return ev;
 }
 
+gfx::Point Windows::pointer(xcb_window_t xid, int x, int y, int rootX, int rootY) {
+    const int s = c_.scale;
+    if (const Host* w = byXid(xid))
+        return {w->pm.rect.x0 + floorDiv(x, s), w->pm.rect.y0 + floorDiv(y, s)};
+    return {floorDiv(rootX, s), floorDiv(rootY, s)};
+}
+
 // The focus can pass through a window that is no longer ours on its way
 // back (a closed dialog the window manager had just focused): the focus-out
 // then looks like a deactivation, but keys keep coming to us.

@@ -34,6 +34,11 @@ public:
     // need not hear of it.
     std::optional<InputEvent> translate(const xcb_generic_event_t& e);
     xcb_window_t focused() const { return focusedXid_; }
+    // The PM desktop point under the pointer, from an event reported to
+    // `xid` at (x, y) in it and (rootX, rootY) on the screen: the PM pixel
+    // that the window shows there, even where a window manager has placed
+    // it between two PM pixels.
+    gfx::Point pointer(xcb_window_t xid, int x, int y, int rootX, int rootY);
     // A key reached one of our windows, so the focus is with us whatever PM
     // last heard: after a focus-out, the host focus that PM needs first.
     std::optional<InputEvent> keyArrived();
