@@ -5,10 +5,6 @@
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
-// xkb.h names a field "explicit"; it is not used here.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +19,7 @@
 #include "backends/x11/x11_present.h"
 #include "backends/x11/x11_scale.h"
 #include "backends/x11/x11_windows.h"
+#include "backends/x11/x11_xkb.h"
 
 namespace pm {
 

@@ -1,13 +1,10 @@
 #include "backends/x11/x11_keys.h"
 
-// xkb.h names a field "explicit"; it is not used here.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 #include <xkbcommon/xkbcommon-keysyms.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "backends/x11/x11_xkb.h"
 #include "gfx/cp437.h"
 #include "pm/pm.h"
 
