@@ -18,6 +18,10 @@ n=150
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 export DISPLAY=":$n"
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
+# Under LeakSanitizer a start that opened fontconfig (cold font caches) lists
+# the suppressions it used on standard error; the messages checked here are
+# the program's own.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
 cleanup() {
   [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
