@@ -30,7 +30,8 @@ struct InputEvent {
     uint8_t scancode = 0;
     uint16_t modifiers = 0;    // KC_SHIFT | KC_CTRL | KC_ALT
     bool repeat = false;
-    int width = 0, height = 0; // Resize: new desktop size in pixels
+    int width = 0, height = 0; // Resize: new desktop size in pixels; Expose: the area (x, y, width,
+                               // height in device pixels), none for all of it
     bool focused = false;      // HostFocus: the host window gained (true) or lost the focus
     unsigned long window = 0;  // host-window events: the top-level PM window concerned, 0 for all
     uint64_t timeMs = 0;

@@ -138,6 +138,7 @@ private:
     InputRouter input_{*this};
     std::unique_ptr<Backend> backend_;
     HostWindows* hostWindows_ = nullptr;
+    bool hostWindowsSynced_ = false;  // since the last wait for input
     Screen screen_;
     std::unique_ptr<WindowTree> tree_;
     std::vector<WindowClass> classes_;

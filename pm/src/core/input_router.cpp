@@ -60,7 +60,14 @@ void InputRouter::route(const InputEvent& ev) {
         case InputEvent::Type::HostFocus: return hostFocus(ev);
         case InputEvent::Type::HostMove: return hostMove(ev);
         case InputEvent::Type::HostRestore: return hostRestore(ev);
-        case InputEvent::Type::Expose: return d_.screen().markChanged(gfx::Region(gfx::Rect{0, 0, d_.width(), d_.height()}));
+        case InputEvent::Type::Expose: {
+            // Shown again with the next present, after any painting under way.
+            const gfx::Rect all{0, 0, d_.width(), d_.height()};
+            const gfx::Rect area = ev.width > 0 && ev.height > 0
+                                       ? gfx::Rect{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height}.intersected(all)
+                                       : all;
+            return d_.screen().markChanged(gfx::Region(area));
+        }
     }
 }
 

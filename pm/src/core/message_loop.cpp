@@ -102,6 +102,12 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         // 3. painting
         Window* w = inMessageRange(WM_PAINT, first, last) ? nextToPaint(filter) : nullptr;
         if (w) {
+            // Host windows go up before they are painted, so that the window
+            // manager's part of showing them runs while we paint.
+            if (hostWindows_ && !hostWindowsSynced_) {
+                hostWindows_->sync(collectTopLevels(*this));
+                hostWindowsSynced_ = true;
+            }
             // Erasing belongs to taking the message; a peek only looks.
             if (remove) eraseClientBackground(*w);
             out = QMSG{};
@@ -121,6 +127,7 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         // for the next start, which then needs no FreeType (cheap when none
         // are new; a program killed after its first paint still gains).
         gfx::FontCache::instance().saveGlyphs();
+        hostWindowsSynced_ = false;
         if (auto ev = backend_->waitEvent(queue_.nextDeadline())) input_.queue(*ev);
     }
 }

@@ -373,10 +373,18 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
     switch (e.response_type & 0x7f) {
         case XCB_EXPOSE: {
             const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
-            if (Host* w = byXid(x.window); w && !w->iconic)
-                put(*w, coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale)
-                            .translated(w->pm.rect.x0, w->pm.rect.y0));
-            return std::nullopt;
+            Host* w = byXid(x.window);
+            if (!w || w->iconic) return std::nullopt;
+            // Put back with the next present, once any painting under way is done.
+            const gfx::Rect r = coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale)
+                                    .translated(w->pm.rect.x0, w->pm.rect.y0);
+            ev.type = InputEvent::Type::Expose;
+            ev.window = w->pm.hwnd;
+            ev.x = r.x0;
+            ev.y = r.y0;
+            ev.width = r.width();
+            ev.height = r.height();
+            return ev;
         }
         case XCB_FOCUS_IN: {
             const auto& f = reinterpret_cast<const xcb_focus_in_event_t&>(e);
