@@ -87,6 +87,33 @@ TEST(HostWindows, EveryTopLevelWindowIsAHostWindowOfItsKind) {
     EXPECT_EQ(p.driver.join(), 0);
 }
 
+TEST(HostWindows, EachTopLevelWindowDrawsIntoASurfaceOfItsOwnSize) {
+    HostProgram p;
+    const HWND frame = p.frame();
+    const RECTL f = p.driver.screenRect(frame);
+    EXPECT_EQ(p.driver.surfaceSize(frame), std::make_pair(int(f.xRight - f.xLeft), int(f.yTop - f.yBottom)));
+
+    // A dialog over the frame: the frame's own pixels beneath it stay
+    // painted, so the host can show them again at once when the dialog moves.
+    p.driver.key(VK_F5);
+    const HWND about = p.driver.findWindow(kAbout);
+    ASSERT_NE(about, 0u);
+    const RECTL a = p.driver.screenRect(about);
+    EXPECT_EQ(p.driver.surfaceSize(about), std::make_pair(int(a.xRight - a.xLeft), int(a.yTop - a.yBottom)));
+    const LONG x = (a.xLeft + a.xRight) / 2, y = a.yBottom + 4;  // under the dialog, inside the frame's client
+    ASSERT_TRUE(x > f.xLeft && x < f.xRight && y > f.yBottom && y < f.yTop);
+    EXPECT_EQ(p.driver.surfacePixel(frame, x - f.xLeft, y - f.yBottom), 0xFFFFFFu);
+    EXPECT_EQ(p.driver.pixel(x, y), p.driver.surfacePixel(about, x - a.xLeft, y - a.yBottom));
+    EXPECT_NE(p.driver.pixel(x, y), 0xFFFFFFu);
+
+    // A window that goes gives its surface back.
+    p.driver.key(VK_ESC);
+    ASSERT_EQ(p.driver.findWindow(kAbout), 0u);
+    EXPECT_EQ(p.driver.surfaceSize(about), std::make_pair(0, 0));
+    p.driver.closeRequest();
+    p.driver.join();
+}
+
 TEST(HostWindows, TheWindowManagerMovesActivatesMinimisesAndRestoresTheFrame) {
     HostProgram p;
     const HWND frame = p.frame();

@@ -381,7 +381,7 @@ TEST(WindowPosChanged, TheWindowManagersMovesAndSizesArriveAsChanges) {
         const RECTL r = driver.screenRect(frame);
         EXPECT_TRUE(r.xLeft == s.rect.xLeft && r.yBottom == s.rect.yBottom && r.xRight == s.rect.xRight &&
                     r.yTop == s.rect.yTop)
-            << s.what;
+            << s.what << ": " << r.xLeft << "," << r.yBottom << "," << r.xRight << "," << r.yTop;
         driver.run([&] {
             expectMessages(s.expected, logOf({frame, client}), {{frame, "frame"}, {client, "client"}}, s.what);
         });

@@ -96,6 +96,10 @@ public:
     HWND focusWindow() const;
     uint32_t pixel(LONG x, LONG y) const;                 // 0x00RRGGBB
     std::vector<uint32_t> pixels(const RECTL& r) const;   // top row first, left to right
+    // With host windows: the size of a top-level window's own surface
+    // ({0, 0} when it has none) and its pixel at (x, y) in window coordinates.
+    std::pair<int, int> surfaceSize(HWND topLevel) const;
+    uint32_t surfacePixel(HWND topLevel, LONG x, LONG y) const;
     bool snapshot(const std::string& pngPath) const;
     size_t windowCount() const;                           // every live window
     std::vector<HWND> topLevelWindows() const;            // showing, bottom first

@@ -59,8 +59,7 @@ void paint(HWND hwnd) {
         gfx::Color fg = presColor(w, PP_FOREGROUNDCOLOR).value_or(sysColor(SYSCLR_WINDOWTEXT));
         if (!w->enabled()) fg = sysColor(SYSCLR_MENUDISABLEDTEXT);
         // The text is clipped to the face so it never runs over the bevel.
-        gfx::Painter face2(d->screen().framebuffer(), p->origin(),
-                           p->clipRegion().intersected(inner.translated(p->origin().x, p->origin().y)));
+        gfx::Painter face2 = p->clippedTo(inner);
         face2.drawMnemonicText(tx, ty + m.ascent, text, font, fg);
         if (d->focus() == hwnd) {
             gfx::Rect f{tx - 2, ty - 1, tx + tw + 2, ty + m.height + 1};

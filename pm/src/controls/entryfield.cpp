@@ -58,8 +58,7 @@ void paint(HWND hwnd) {
         p->fillRect(all, presColor(w, PP_BACKGROUNDCOLOR).value_or(sysColor(SYSCLR_WINDOW)));
         p->bevel(all, sysColor(SYSCLR_BUTTONDARK), sysColor(SYSCLR_BUTTONLIGHT), 1);
         const gfx::Rect inner = all.inflated(-2);
-        gfx::Painter clipped(d->screen().framebuffer(), p->origin(),
-                             p->clipRegion().intersected(inner.translated(p->origin().x, p->origin().y)));
+        gfx::Painter clipped = p->clippedTo(inner);
         const gfx::Font& font = presFont(w);
         const int top = (static_cast<int>(w->cy) - font.metrics().height) / 2;
         const int x0 = kMargin - e->scroll;

@@ -115,8 +115,7 @@ void paint(HWND hwnd) {
         const gfx::Font& font = presFont(w);
         const int h = itemHeight(*w);
         const gfx::Rect inner = all.inflated(-1);
-        gfx::Painter clipped(d->screen().framebuffer(), p->origin(),
-                             p->clipRegion().intersected(inner.translated(p->origin().x, p->origin().y)));
+        gfx::Painter clipped = p->clippedTo(inner);
         const gfx::Color fg = presColor(w, PP_FOREGROUNDCOLOR).value_or(sysColor(SYSCLR_WINDOWTEXT));
         for (int i = l->top, y = 1; i < count(*l) && y < inner.y1; ++i, y += h) {
             const gfx::Rect row{1, y, width - 1, y + h};

@@ -31,8 +31,7 @@ void paint(HWND hwnd) {
         int tw = font.textWidth(w->text);
         int x = std::max(4, (all.width() - tw) / 2);
         int baseline = (all.height() - m.height) / 2 + m.ascent;
-        gfx::Painter clipped(Desktop::current()->screen().framebuffer(), p->origin(),
-                             p->clipRegion().intersected(all.inflated(-2).translated(p->origin().x, p->origin().y)));
+        gfx::Painter clipped = p->clippedTo(all.inflated(-2));
         clipped.drawText(x, baseline, w->text, font, sysColor(on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT));
     }
 }

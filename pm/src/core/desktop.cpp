@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/host_windows.h"
 #include "core/trace.h"
 #include "gfx/font.h"
 
@@ -57,10 +58,14 @@ bool Desktop::init(std::string& error) {
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
     hostWindows_ = backend_->hostWindows();
-    if (!backend_->provideFramebuffer(screen_.framebuffer(), w, h)) screen_.resize(w, h);
+    // With host windows nothing shows the desktop itself: it is never
+    // painted, and each top-level window draws into a surface of its own.
+    if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), w, h)) screen_.resize(w, h);
     tree_ = std::make_unique<WindowTree>(w, h, DesktopWndProc);
-    // With host windows nothing shows the desktop itself: it is never painted.
-    if (hostWindows_) tree_->root().update = gfx::Region();
+    if (hostWindows_) {
+        tree_->root().update = gfx::Region();
+        tree_->setTopLevelsApart(true);
+    }
     return true;
 }
 
@@ -122,7 +127,8 @@ void Desktop::freeGraveyard() {
 }
 
 void Desktop::resizeScreen(int width, int height) {
-    if (!backend_->provideFramebuffer(screen_.framebuffer(), width, height)) screen_.resize(width, height);
+    if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), width, height))
+        screen_.resize(width, height);
     tree_->resize(width, height);
 }
 
@@ -161,7 +167,54 @@ Window* Desktop::nextToPaint(HWND filter) {
 
 HPS Desktop::createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint) {
     const gfx::Rect dr = deviceRect(w);
-    return screen_.createPS(w.hwnd, w.cy, gfx::Point{dr.x0, dr.y0}, deviceClip, fromBeginPaint);
+    if (!hostWindows_)
+        return screen_.createPS(w.hwnd, w.cy, screen_.framebuffer(), gfx::Point{dr.x0, dr.y0}, deviceClip,
+                                fromBeginPaint);
+    Window* top = topLevelOf(&w);
+    if (!top)  // the desktop itself shows nowhere
+        return screen_.createPS(w.hwnd, w.cy, screen_.framebuffer(), gfx::Point{dr.x0, dr.y0}, gfx::Region(),
+                                fromBeginPaint);
+    const gfx::Rect tr = deviceRect(*top);
+    gfx::Framebuffer& surface = screen_.surface(top->hwnd, tr.width(), tr.height(), *backend_);
+    gfx::Region clip = deviceClip;
+    clip.translate(-tr.x0, -tr.y0);
+    return screen_.createPS(w.hwnd, w.cy, surface, gfx::Point{dr.x0 - tr.x0, dr.y0 - tr.y0}, clip, fromBeginPaint);
+}
+
+void Desktop::present() {
+    if (!hostWindows_) return screen_.present(*backend_);
+    if (screen_.changed().empty()) return;
+    for (Window* top : tree_->root().children) {
+        const gfx::Framebuffer* surface = screen_.findSurface(top->hwnd);
+        if (!surface || !isShowing(top)) continue;
+        const gfx::Rect tr = deviceRect(*top);
+        gfx::Region part = screen_.changed().intersected(tr);
+        part.translate(-tr.x0, -tr.y0);
+        if (!part.empty()) hostWindows_->present(top->hwnd, *surface, part);
+    }
+    screen_.clearChanged();
+}
+
+gfx::Color Desktop::shownPixel(gfx::Point p) {
+    if (!hostWindows_) return screen_.framebuffer().pixel(p.x, p.y);
+    const auto& tops = tree_->root().children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        if (!isShowing(*it)) continue;
+        const gfx::Rect r = deviceRect(**it);
+        if (!r.contains(p)) continue;
+        const gfx::Framebuffer* surface = screen_.findSurface((*it)->hwnd);
+        return surface ? surface->pixel(p.x - r.x0, p.y - r.y0) : 0;
+    }
+    return 0;
+}
+
+void Desktop::syncHostWindows() {
+    const TopLevelState state = collectTopLevels(*this);
+    std::vector<HWND> showing;
+    for (const TopLevel& t : state.windows)
+        if (t.showing && !t.minimized) showing.push_back(t.hwnd);
+    screen_.dropSurfacesExcept(showing);
+    hostWindows_->sync(state);
 }
 
 // ---------------------------------------------------------------- colours

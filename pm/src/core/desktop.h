@@ -74,8 +74,8 @@ public:
     bool registerClass(WindowClass cls);
 
     // ---- the screen
-    int height() const { return screen_.height(); }
-    int width() const { return screen_.width(); }
+    int height() const { return tree_ ? static_cast<int>(tree_->root().cy) : 0; }
+    int width() const { return tree_ ? static_cast<int>(tree_->root().cx) : 0; }
     void resizeScreen(int width, int height);
 
     // ---- painting
@@ -84,6 +84,14 @@ public:
     Window* nextToPaint(HWND filter = 0);  // with a filter: that window only
     void eraseClientBackground(Window& w);
     HPS createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint);
+    // Shows what was painted since the last call.
+    void present();
+    // What the screen shows at a device point as far as PM draws it: with
+    // host windows the top-most showing top-level window's surface there,
+    // 0 where none is.
+    gfx::Color shownPixel(gfx::Point device);
+    // Hands the host windows the current list of top-level windows.
+    void syncHostWindows();
     Screen& screen() { return screen_; }
 
     // ---- messages

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "gfx/framebuffer.h"
 #include "gfx/geometry.h"
+#include "gfx/region.h"
 
 namespace pm {
 
@@ -44,6 +46,9 @@ class HostWindows {
 public:
     virtual ~HostWindows() = default;
     virtual void sync(const TopLevelState& state) = 0;
+    // Shows the part `dirty` of a top-level window's surface (its own
+    // pixels, origin at its top-left corner).
+    virtual void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) = 0;
     // Hands a pointer drag of a top-level window to the host's window
     // manager: edges are TF_* flags (TF_MOVE for a move).  False when the
     // host cannot do it; the caller then tracks the drag itself.

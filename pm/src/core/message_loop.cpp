@@ -105,7 +105,7 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
             // Host windows go up before they are painted, so that the window
             // manager's part of showing them runs while we paint.
             if (hostWindows_ && !hostWindowsSynced_) {
-                hostWindows_->sync(collectTopLevels(*this));
+                syncHostWindows();
                 hostWindowsSynced_ = true;
             }
             // Erasing belongs to taking the message; a peek only looks.
@@ -121,8 +121,8 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         if (fetchTimer(out, filter, first, last, remove)) return true;
         if (!wait) return false;
         // 5. nothing to do: show the result and block until input or the next timer
-        if (hostWindows_) hostWindows_->sync(collectTopLevels(*this));
-        screen_.present(*backend_);
+        if (hostWindows_) syncHostWindows();
+        present();
         // Once the result is shown: the glyphs its paint rendered are kept
         // for the next start, which then needs no FreeType (cheap when none
         // are new; a program killed after its first paint still gains).

@@ -1,14 +1,17 @@
 #include "core/screen.h"
 
+#include <algorithm>
+
 namespace pm {
 
-HPS Screen::createPS(HWND hwnd, LONG windowHeight, gfx::Point origin, const gfx::Region& clip, bool fromBeginPaint) {
+HPS Screen::createPS(HWND hwnd, LONG windowHeight, gfx::Framebuffer& target, gfx::Point origin,
+                     const gfx::Region& clip, bool fromBeginPaint) {
     const HPS h = nextPS_++;
     PresentationSpace ps;
     ps.hwnd = hwnd;
     ps.fromBeginPaint = fromBeginPaint;
     ps.height = windowHeight;
-    ps.painter = std::make_unique<gfx::Painter>(framebuffer_, origin, clip);
+    ps.painter = std::make_unique<gfx::Painter>(target, origin, clip);
     spaces_.emplace(h, std::move(ps));
     return h;
 }
@@ -16,6 +19,41 @@ HPS Screen::createPS(HWND hwnd, LONG windowHeight, gfx::Point origin, const gfx:
 PresentationSpace* Screen::ps(HPS hps) {
     auto it = spaces_.find(hps);
     return it == spaces_.end() ? nullptr : &it->second;
+}
+
+gfx::Framebuffer& Screen::surface(HWND top, int width, int height, Backend& backend) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    std::unique_ptr<gfx::Framebuffer>& slot = surfaces_[top];
+    if (slot && slot->width() == width && slot->height() == height) return *slot;
+    gfx::Framebuffer fresh(0, 0);
+    if (!backend.provideFramebuffer(fresh, width, height)) fresh.resize(width, height);
+    if (!slot) {
+        slot = std::make_unique<gfx::Framebuffer>(0, 0);
+    } else {
+        const int w = std::min(width, slot->width()), h = std::min(height, slot->height());
+        for (int y = 0; y < h; ++y)
+            std::copy_n(slot->pixels() + static_cast<size_t>(y) * static_cast<size_t>(slot->width()), w,
+                        fresh.pixels() + static_cast<size_t>(y) * static_cast<size_t>(width));
+    }
+    // Painters hold on to the surface object, so it keeps its identity.
+    slot->swap(fresh);
+    return *slot;
+}
+
+const gfx::Framebuffer* Screen::findSurface(HWND top) const {
+    auto it = surfaces_.find(top);
+    return it == surfaces_.end() ? nullptr : it->second.get();
+}
+
+void Screen::dropSurfacesExcept(const std::vector<HWND>& showing) {
+    for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+        const bool keep = std::find(showing.begin(), showing.end(), it->first) != showing.end() ||
+                          std::any_of(spaces_.begin(), spaces_.end(), [&](const auto& ps) {
+                              return &ps.second.painter->framebuffer() == it->second.get();
+                          });
+        it = keep ? std::next(it) : surfaces_.erase(it);
+    }
 }
 
 void Screen::present(Backend& backend) {

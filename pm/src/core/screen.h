@@ -1,11 +1,14 @@
-// What the windows are drawn into: the framebuffer, the presentation spaces
-// that draw into it, and the part changed since it was last shown.  The
-// desktop has one; a backend that shows each top-level window on its own
-// would have one per top-level window.
+// What the windows are drawn into, the presentation spaces that draw into it,
+// and the part changed since it was last shown (device coordinates).  On one
+// host window for the whole desktop that is a framebuffer of the screen's
+// size; with a host window for each top-level window, each of those draws
+// into a surface of its own size instead, which keeps its pixels whatever
+// lies over it on the screen and costs memory for its own area only.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/backend.h"
 #include "gfx/framebuffer.h"
@@ -30,19 +33,32 @@ public:
     gfx::Framebuffer& framebuffer() { return framebuffer_; }
     const gfx::Framebuffer& framebuffer() const { return framebuffer_; }
 
-    // A painter for a window whose top-left corner is at `origin`, clipped to `clip` (device coordinates).
-    HPS createPS(HWND hwnd, LONG windowHeight, gfx::Point origin, const gfx::Region& clip, bool fromBeginPaint);
+    // A painter into `target` for a window whose top-left corner is at
+    // `origin` there, clipped to `clip` (target coordinates).
+    HPS createPS(HWND hwnd, LONG windowHeight, gfx::Framebuffer& target, gfx::Point origin, const gfx::Region& clip,
+                 bool fromBeginPaint);
     PresentationSpace* ps(HPS hps);
     void destroyPS(HPS hps) { spaces_.erase(hps); }
 
+    // The surface of the top-level window `top`, made or resized to its
+    // size (contents kept where they overlap); the backend may provide it.
+    gfx::Framebuffer& surface(HWND top, int width, int height, Backend& backend);
+    const gfx::Framebuffer* findSurface(HWND top) const;
+    // Frees the surfaces of windows that are gone or hidden, unless a
+    // presentation space still draws into one.
+    void dropSurfacesExcept(const std::vector<HWND>& showing);
+
     void markChanged(const gfx::Region& r) { changed_.add(r); }
-    // Shows what changed since the last call.
+    const gfx::Region& changed() const { return changed_; }
+    void clearChanged() { changed_.clear(); }
+    // Shows what changed since the last call (the one framebuffer).
     void present(Backend& backend);
 
 private:
     gfx::Framebuffer framebuffer_{1, 1};
     gfx::Region changed_;
     std::map<HPS, PresentationSpace> spaces_;
+    std::map<HWND, std::unique_ptr<gfx::Framebuffer>> surfaces_;
     HPS nextPS_ = 0x1;
 };
 

@@ -122,6 +122,7 @@ gfx::Region WindowTree::visibleRegion(const Window& w) const {
     gfx::Region reg(r);
     if (reg.empty()) return reg;
     for (const Window* a = &w; a->parent; a = a->parent) {
+        if (topLevelsApart_ && a->parent == root_.get()) break;
         const auto& sib = a->parent->children;
         auto it = std::find(sib.begin(), sib.end(), a);
         for (++it; it != sib.end(); ++it)

@@ -29,6 +29,9 @@ public:
     void resize(int width, int height);
 
     Window* topLevelOf(Window* w) const;  // ancestor whose parent is the root
+    // Top-level windows shown apart (each its own host window, drawing into
+    // its own surface) do not hide one another.
+    void setTopLevelsApart(bool apart) { topLevelsApart_ = apart; }
     bool isAncestor(const Window* ancestor, const Window* w) const;
     bool isShowing(const Window* w) const;  // visible with all ancestors
 
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<Window> root_;
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<std::unique_ptr<Window>> unlinked_;  // destroyed, freed when no procedure runs
+    bool topLevelsApart_ = false;
 };
 
 }  // namespace pm

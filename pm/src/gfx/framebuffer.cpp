@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace pm::gfx {
 
@@ -21,6 +22,12 @@ void Framebuffer::attach(int width, int height, uint32_t* pixels, Release releas
     pixels_ = std::unique_ptr<uint32_t[], Release>(pixels, std::move(release));
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
+}
+
+void Framebuffer::swap(Framebuffer& other) noexcept {
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    pixels_.swap(other.pixels_);
 }
 
 Color Framebuffer::pixel(int x, int y) const {

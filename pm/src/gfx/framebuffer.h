@@ -29,6 +29,9 @@ public:
     // called when the surface lets go of it.
     void attach(int width, int height, uint32_t* pixels, Release release);
 
+    // Exchanges contents, sizes and memory with `other`.
+    void swap(Framebuffer& other) noexcept;
+
     uint32_t* pixels() { return pixels_.get(); }
     const uint32_t* pixels() const { return pixels_.get(); }
 

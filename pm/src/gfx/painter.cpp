@@ -50,6 +50,10 @@ Painter::Painter(Framebuffer& fb, Point origin, Region clip)
     clip_.intersect(fb_.bounds());
 }
 
+Painter Painter::clippedTo(const Rect& local) const {
+    return Painter(fb_, origin_, clip_.intersected(local.translated(origin_.x, origin_.y)));
+}
+
 Rect Painter::clipBounds() const { return clip_.bounds().translated(-origin_.x, -origin_.y); }
 
 void Painter::fillDevice(const Rect& deviceRect, Color c) {
@@ -57,7 +61,7 @@ void Painter::fillDevice(const Rect& deviceRect, Color c) {
     uint32_t* pixels = fb_.pixels();
     const size_t stride = static_cast<size_t>(fb_.width());
     for (const Rect& clipRect : clip_.rects()) {
-        const Rect r = deviceRect.intersected(clipRect);
+        const Rect r = deviceRect.intersected(clipRect).intersected(fb_.bounds());
         if (r.empty()) continue;
         for (int y = r.y0; y < r.y1; ++y)
             fillPixels(pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(r.x0),
@@ -146,7 +150,7 @@ void Painter::drawGlyph(const Glyph& g, int penX, int baseline, Color c) {
     uint32_t* pixels = fb_.pixels();
     const size_t stride = static_cast<size_t>(fb_.width());
     for (const Rect& clipRect : clip_.rects()) {
-        const Rect r = device.intersected(clipRect);
+        const Rect r = device.intersected(clipRect).intersected(fb_.bounds());
         if (r.empty()) continue;
         for (int y = r.y0; y < r.y1; ++y) {
             const uint8_t* src = g.coverage.data() + static_cast<size_t>(y - device.y0) * static_cast<size_t>(g.width) +
@@ -188,7 +192,7 @@ void Painter::drawImage(const Image& image, int x, int y) {
     uint32_t* pixels = fb_.pixels();
     const size_t stride = static_cast<size_t>(fb_.width());
     for (const Rect& clipRect : clip_.rects()) {
-        const Rect r = device.intersected(clipRect);
+        const Rect r = device.intersected(clipRect).intersected(fb_.bounds());
         if (r.empty()) continue;
         for (int py = r.y0; py < r.y1; ++py) {
             const uint32_t* src = image.argb.data() + static_cast<size_t>(py - device.y0) * static_cast<size_t>(image.width) +

@@ -20,7 +20,10 @@ public:
     Painter(Framebuffer& fb, Point origin, Region clip);
 
     Point origin() const { return origin_; }
+    const Framebuffer& framebuffer() const { return fb_; }
     Rect clipBounds() const;  // local coordinates
+    // The same surface and origin, drawing only inside `local` as well.
+    Painter clippedTo(const Rect& local) const;
     const Region& clipRegion() const { return clip_; }  // device coordinates
 
     void setPixel(Point p, Color c);

@@ -364,7 +364,7 @@ uint32_t Driver::pixel(LONG x, LONG y) const {
         if (!d) return;
         gfx::Point p = d->toDevice(POINTL{x, y});
         if (p.x >= 0 && p.y >= 0 && p.x < d->width() && p.y < d->height())
-            c = d->screen().framebuffer().pixel(p.x, p.y);
+            c = d->shownPixel(p);
     });
     return c;
 }
@@ -378,16 +378,44 @@ std::vector<uint32_t> Driver::pixels(const RECTL& r) const {
             for (LONG x = r.xLeft; x < r.xRight; ++x) {
                 gfx::Point p = d->toDevice(POINTL{x, y});
                 const bool inside = p.x >= 0 && p.y >= 0 && p.x < d->width() && p.y < d->height();
-                v.push_back(inside ? d->screen().framebuffer().pixel(p.x, p.y) : 0);
+                v.push_back(inside ? d->shownPixel(p) : 0);
             }
     });
     return v;
 }
 
+std::pair<int, int> Driver::surfaceSize(HWND topLevel) const {
+    std::pair<int, int> size{0, 0};
+    run([&] {
+        Desktop* d = Desktop::current();
+        if (const gfx::Framebuffer* s = d ? d->screen().findSurface(topLevel) : nullptr) size = {s->width(), s->height()};
+    });
+    return size;
+}
+
+uint32_t Driver::surfacePixel(HWND topLevel, LONG x, LONG y) const {
+    uint32_t c = 0;
+    run([&] {
+        Desktop* d = Desktop::current();
+        if (const gfx::Framebuffer* s = d ? d->screen().findSurface(topLevel) : nullptr)
+            c = s->pixel(static_cast<int>(x), s->height() - 1 - static_cast<int>(y));
+    });
+    return c;
+}
+
 bool Driver::snapshot(const std::string& pngPath) const {
     bool ok = false;
     run([&] {
-        if (Desktop* d = Desktop::current()) ok = gfx::writePng(d->screen().framebuffer(), pngPath);
+        Desktop* d = Desktop::current();
+        if (!d) return;
+        if (!d->hostWindows()) {
+            ok = gfx::writePng(d->screen().framebuffer(), pngPath);
+            return;
+        }
+        gfx::Framebuffer shown(d->width(), d->height());
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) shown.setPixel(x, y, d->shownPixel({x, y}));
+        ok = gfx::writePng(shown, pngPath);
     });
     return ok;
 }

@@ -84,6 +84,11 @@ void HeadlessBackend::sync(const TopLevelState& state) {
     ch_->topLevels = state;
 }
 
+void HeadlessBackend::present(unsigned long, const gfx::Framebuffer&, const gfx::Region&) {
+    std::lock_guard lock(ch_->mutex);
+    ++ch_->presents;
+}
+
 bool HeadlessBackend::beginMoveResize(unsigned long hwnd, unsigned edges) {
     std::lock_guard lock(ch_->mutex);
     ch_->moveResizes.emplace_back(hwnd, edges);

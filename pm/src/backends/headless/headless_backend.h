@@ -50,6 +50,7 @@ public:
     void alarm(unsigned long type) override;
     HostWindows* hostWindows() override;
     void sync(const TopLevelState& state) override;
+    void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) override;
     bool beginMoveResize(unsigned long hwnd, unsigned edges) override;
 
 private:

@@ -81,9 +81,9 @@ public:
 
     void setTitle(const std::string&) override {}  // each window carries its own title
 
-    void present(const gfx::Framebuffer& fb, const gfx::Region& dirty) override {
-        presenter_.setFramebuffer(fb);
-        windows_.present(dirty);
+    void present(const gfx::Framebuffer&, const gfx::Region&) override {
+        // Nothing shows the desktop itself: each window presents its own
+        // surface (HostWindows::present).
         xcb_flush(c_.conn);
     }
 

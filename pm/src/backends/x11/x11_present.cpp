@@ -55,29 +55,29 @@ void Presenter::release(Segment& s) {
 }
 
 bool Presenter::provideFramebuffer(gfx::Framebuffer& fb, int width, int height) {
-    // At a larger scale the server never reads the framebuffer itself.
+    // At a larger scale the server never reads a surface itself.
     if (c_.scale != 1) return false;
     Segment s;
     if (!attach(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, s)) return false;
-    fbSeg_ = s.seg;
-    fb.attach(width, height, reinterpret_cast<uint32_t*>(s.addr), [this, s](uint32_t*) mutable {
-        // A new framebuffer (the screen changed size) is ordinary memory.
-        fbSeg_ = 0;
+    auto* pixels = reinterpret_cast<uint32_t*>(s.addr);
+    surfaces_[pixels] = s.seg;
+    fb.attach(width, height, pixels, [this, s](uint32_t* p) mutable {
+        surfaces_.erase(p);
         release(s);
     });
     return true;
 }
 
-void Presenter::put(xcb_window_t xid, const gfx::Rect& window, const gfx::Rect& dirty) {
-    if (!fb_) return;
-    const gfx::Rect r = dirty.intersected(window).intersected(fb_->bounds());
+void Presenter::put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty) {
+    fb_ = &fb;
+    const gfx::Rect r = dirty.intersected(fb.bounds());
     if (r.empty()) return;
     const int s = c_.scale;
-    const auto dx = static_cast<int16_t>((r.x0 - window.x0) * s), dy = static_cast<int16_t>((r.y0 - window.y0) * s);
-    if (fbSeg_) {
-        xcb_shm_put_image(c_.conn, xid, gc_, static_cast<uint16_t>(fb_->width()), static_cast<uint16_t>(fb_->height()),
+    const auto dx = static_cast<int16_t>((r.x0 - window.x) * s), dy = static_cast<int16_t>((r.y0 - window.y) * s);
+    if (auto seg = surfaces_.find(fb.pixels()); seg != surfaces_.end()) {
+        xcb_shm_put_image(c_.conn, xid, gc_, static_cast<uint16_t>(fb.width()), static_cast<uint16_t>(fb.height()),
                           static_cast<uint16_t>(r.x0), static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.width()),
-                          static_cast<uint16_t>(r.height()), dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, fbSeg_, 0);
+                          static_cast<uint16_t>(r.height()), dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg->second, 0);
         return;
     }
     if (shm_) putStaged(xid, r, dx, dy);

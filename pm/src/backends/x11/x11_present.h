@@ -1,6 +1,6 @@
-// Presenting: the PM framebuffer's pixels into the X windows that show them.
-// At scale 1 the framebuffer itself lives in memory shared with the server,
-// which reads each window's part straight from it.  At a larger scale each
+// Presenting: each top-level window's surface into the X window that shows
+// it.  At scale 1 a surface lives in memory shared with the server, which
+// reads the window's pixels straight from it.  At a larger scale each
 // dirty part is first enlarged into a shared staging buffer of that part's
 // size.  A server on another machine, which cannot see our memory, gets the
 // pixels inside the requests.
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 
 #include "backends/x11/x11_connection.h"
 #include "gfx/framebuffer.h"
@@ -25,13 +26,12 @@ public:
 
     // After the connection is open; shm: the server shares our memory.
     void start(bool shm);
-    // Places the framebuffer in shared memory; false leaves it to the caller.
+    // Places a surface in shared memory; false leaves it to the caller.
     bool provideFramebuffer(gfx::Framebuffer& fb, int width, int height);
-    void setFramebuffer(const gfx::Framebuffer& fb) { fb_ = &fb; }
-    bool ready() const { return fb_ != nullptr; }
 
-    // Shows the part `dirty` (PM pixels) of the window that shows `window`.
-    void put(xcb_window_t xid, const gfx::Rect& window, const gfx::Rect& dirty);
+    // Shows the part `dirty` of `fb` (PM pixels) in the X window xid, whose
+    // top-left corner shows the point `window` of fb.
+    void put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty);
 
 private:
     struct Segment {
@@ -50,7 +50,7 @@ private:
     const gfx::Framebuffer* fb_ = nullptr;
     xcb_gcontext_t gc_ = 0;
     bool shm_ = false;
-    xcb_shm_seg_t fbSeg_ = 0;  // the framebuffer's own segment while it has one
+    std::map<const uint32_t*, xcb_shm_seg_t> surfaces_;  // shared surfaces by their pixels
     Segment staging_;
     size_t stagingUsed_ = 0;   // bytes the server may still be reading
 };

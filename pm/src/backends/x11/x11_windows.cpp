@@ -25,16 +25,11 @@ Windows::Host* Windows::byXid(xcb_window_t xid) {
     return nullptr;
 }
 
-void Windows::put(Host& w, const gfx::Rect& dirty) {
-    presenter_.put(w.xid, w.pm.rect, dirty);
-    if (w.viewable && presenter_.ready()) painted_ = true;
-}
-
-void Windows::present(const gfx::Region& dirty) {
-    for (auto& [hwnd, w] : windows_) {
-        if (!w.mapped || w.iconic) continue;
-        for (const gfx::Rect& r : dirty.rects()) put(w, r);
-    }
+void Windows::present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.mapped || it->second.iconic) return;
+    for (const gfx::Rect& r : dirty.rects()) presenter_.put(it->second.xid, surface, {0, 0}, r);
+    if (it->second.viewable && !dirty.empty()) painted_ = true;
 }
 
 // ---- what PM shows

@@ -29,7 +29,7 @@ public:
     void sync(const TopLevelState& state) override;
     bool beginMoveResize(unsigned long hwnd, unsigned edges) override;
 
-    void present(const gfx::Region& dirty);
+    void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) override;
     // Exposure, focus, structure and client-message events; nullopt when PM
     // need not hear of it.
     std::optional<InputEvent> translate(const xcb_generic_event_t& e);
@@ -61,7 +61,6 @@ private:
     };
 
     Host* byXid(xcb_window_t xid);
-    void put(Host& w, const gfx::Rect& dirty);
     Host create(const TopLevel& t, xcb_window_t transientFor);
     xcb_window_t shownOwner(const TopLevelState& state, unsigned long owner);
     void syncModal(Host& w, bool modal, bool staysMapped);
