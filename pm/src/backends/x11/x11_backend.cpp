@@ -90,17 +90,28 @@ public:
     std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) override {
         for (;;) {
             if (auto ev = pollEvent()) return ev;
-            // Nothing to do: the time to load the keymap, once the windows show.
+            // Nothing to do: the time to load the keymap, a moment after the
+            // windows show, so that it does not hold up the server's and the
+            // window manager's part of showing them (a key typed before then
+            // loads it at once).
+            const uint64_t now = nowMs();
             if (keyboard_.due(windows_.painted())) {
-                xcb_flush(c_.conn);
-                keyboard_.load();
-                continue;  // the load may have read events
+                if (!keymapAtMs_) keymapAtMs_ = now + kKeymapDelayMs;
+                if (now >= keymapAtMs_) {
+                    keymapAtMs_ = 0;
+                    xcb_flush(c_.conn);
+                    keyboard_.load();
+                    continue;  // the load may have read events
+                }
+            } else {
+                keymapAtMs_ = 0;  // a key came first and loaded it
             }
+            std::optional<uint64_t> wakeMs = deadlineMs;
+            if (keymapAtMs_) wakeMs = std::min(wakeMs.value_or(keymapAtMs_), keymapAtMs_);
             int timeout = -1;
-            if (deadlineMs) {
-                const uint64_t now = nowMs();
-                if (now >= *deadlineMs) return std::nullopt;
-                timeout = static_cast<int>(std::min<uint64_t>(*deadlineMs - now, 1 << 30));
+            if (wakeMs) {
+                if (deadlineMs && now >= *deadlineMs) return std::nullopt;
+                timeout = static_cast<int>(std::min<uint64_t>(*wakeMs > now ? *wakeMs - now : 0, 1 << 30));
             }
             xcb_flush(c_.conn);
             pollfd p{xcb_get_file_descriptor(c_.conn), POLLIN, 0};
@@ -230,6 +241,8 @@ private:
     // when they go.
     x11::Connection c_;
     x11::Keyboard keyboard_;
+    static constexpr uint64_t kKeymapDelayMs = 50;
+    uint64_t keymapAtMs_ = 0;  // when the keymap is loaded if no key comes first
     x11::Presenter presenter_{c_};
     x11::Windows windows_{c_, presenter_};
     std::optional<InputEvent> pending_;  // to follow the event just returned
