@@ -58,3 +58,5 @@ mapped="$(grep -oE '[^/ ]*(SDL|libGL|libLLVM|pulse)[^/ ]*' "/proc/$APP/maps" | s
 echo "X11 backend maps of SDL, GL or PulseAudio: ${mapped:-none}"
 t0=$(awk '{print $14 + $15}' "/proc/$APP/stat"); sleep 2; t1=$(awk '{print $14 + $15}' "/proc/$APP/stat")
 echo "X11 backend CPU ticks while idle for 2 s: $((t1 - t0))"
+# After the first paint the keymap is loaded (50 ms later, or at the first key).
+echo "X11 backend peak RSS once idle, keymap loaded: $(awk '/VmHWM/ {printf "%.1f MB", $2 / 1024}' "/proc/$APP/status")"

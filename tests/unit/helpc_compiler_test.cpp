@@ -143,6 +143,7 @@ TEST(HelpLibraryReader, RefusesTruncatedAndDamagedFiles) {
         const char* what;
         std::vector<uint8_t> bytes;
         const char* reason;
+        bool sealed = false;  // size and checksum right: only the start-up check passes it
     };
     std::vector<Case> cases;
     cases.push_back({"empty", {}, "shorter than a library header"});
@@ -160,20 +161,23 @@ TEST(HelpLibraryReader, RefusesTruncatedAndDamagedFiles) {
     cases.push_back({"unknown version", version, "unsupported library version"});
     auto offset = good;
     offset[dir + 4 + 3] = 0x7F;  // panel 1 placed far past the end
-    cases.push_back({"panel outside the file", reseal(offset), "lies outside the file"});
+    cases.push_back({"panel outside the file", reseal(offset), "lies outside the file", true});
     auto duplicate = good;
     duplicate[dir + 12] = 1;  // second panel also res 1
-    cases.push_back({"repeated res", reseal(duplicate), "appears twice"});
+    cases.push_back({"repeated res", reseal(duplicate), "appears twice", true});
     auto level = good;
     level[dir + 2] = 7;
-    cases.push_back({"heading level 7", reseal(level), "heading level"});
+    cases.push_back({"heading level 7", reseal(level), "heading level", true});
     auto grown = good;
     grown.push_back(0);
     grown[dir + 8 + 12] += 1;  // last panel claims the extra byte
-    cases.push_back({"trailing bytes in a panel", reseal(grown), "trailing bytes"});
+    cases.push_back({"trailing bytes in a panel", reseal(grown), "trailing bytes", true});
     for (const Case& c : cases) {
         error.clear();
         EXPECT_FALSE(pm::help::decodeLibrary(c.bytes, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        error.clear();
+        EXPECT_EQ(pm::help::checkLibrary(c.bytes, error), c.sealed) << c.what << ": " << error;
     }
+    EXPECT_TRUE(pm::help::checkLibrary(good, error)) << error;
 }

@@ -167,7 +167,7 @@ HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinit) {
         const std::string name = phinit->pszHelpLibraryName ? phinit->pszHelpLibraryName : "";
         std::string error;
         if (auto path = locateLibrary(name)) {
-            if (loadLibraryFile(*path, error))
+            if (checkLibraryFile(*path, error))
                 data->libraryPath = *path;
             else
                 rc = HMERR_BAD_LIB_FILE;

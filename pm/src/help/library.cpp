@@ -176,7 +176,7 @@ std::vector<uint8_t> encodeLibrary(const Library& lib) {
     return out;
 }
 
-std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string& error) {
+bool checkLibrary(std::span<const uint8_t> bytes, std::string& error) {
     res::ByteReader r(bytes);
     std::span<const uint8_t> magic;
     uint16_t version, panelCount, indexCount, titleLength;
@@ -184,24 +184,36 @@ std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string
     if (!r.bytes(4, magic) || !r.u16(version) || !r.u16(panelCount) || !r.u16(indexCount) ||
         !r.u16(titleLength) || !r.u32(size) || !r.u32(sum)) {
         error = "file is shorter than a library header";
-        return std::nullopt;
+        return false;
     }
     if (!std::equal(magic.begin(), magic.end(), format::kMagic)) {
         error = "not a help library";
-        return std::nullopt;
+        return false;
     }
     if (version != format::kVersion) {
         error = "unsupported library version " + std::to_string(version);
-        return std::nullopt;
+        return false;
     }
     if (size != bytes.size()) {
         error = "file size " + std::to_string(bytes.size()) + " does not match the recorded " + std::to_string(size);
-        return std::nullopt;
+        return false;
     }
     if (format::checksum(bytes.subspan(format::kChecksumStart)) != sum) {
         error = "checksum mismatch: the file is damaged";
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string& error) {
+    if (!checkLibrary(bytes, error)) return std::nullopt;
+    res::ByteReader r(bytes);
+    std::span<const uint8_t> magic;
+    uint16_t version = 0, panelCount = 0, indexCount = 0, titleLength = 0;
+    uint32_t size = 0, sum = 0;
+    if (!r.bytes(4, magic) || !r.u16(version) || !r.u16(panelCount) || !r.u16(indexCount) ||
+        !r.u16(titleLength) || !r.u32(size) || !r.u32(sum))
+        return std::nullopt;  // not reached: checked above
     Library lib;
     std::span<const uint8_t> title;
     if (!r.bytes(titleLength, title)) {
@@ -261,9 +273,10 @@ std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string
     return lib;
 }
 
-std::optional<Library> loadLibraryFile(const std::string& path, std::string& error) {
-    // C stdio rather than iostreams: the program's start-up reads this file,
-    // and stdio is what it has in memory already.
+namespace {
+// C stdio rather than iostreams: the program's start-up reads this file, and
+// stdio is what it has in memory already.
+std::optional<std::vector<uint8_t>> readFile(const std::string& path, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot open " + path;
@@ -279,7 +292,18 @@ std::optional<Library> loadLibraryFile(const std::string& path, std::string& err
         error = "cannot read " + path;
         return std::nullopt;
     }
-    return decodeLibrary(bytes, error);
+    return bytes;
+}
+}  // namespace
+
+std::optional<Library> loadLibraryFile(const std::string& path, std::string& error) {
+    auto bytes = readFile(path, error);
+    return bytes ? decodeLibrary(*bytes, error) : std::nullopt;
+}
+
+bool checkLibraryFile(const std::string& path, std::string& error) {
+    auto bytes = readFile(path, error);
+    return bytes && checkLibrary(*bytes, error);
 }
 
 std::optional<std::string> locateLibrary(const std::string& name) {

@@ -53,6 +53,11 @@ struct Library {
 std::vector<uint8_t> encodeLibrary(const Library& lib);
 std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string& error);
 std::optional<Library> loadLibraryFile(const std::string& path, std::string& error);
+// Only the envelope: header, size and checksum, which any damage to a file
+// written by the help compiler breaks.  What lies inside is decoded when a
+// panel is first shown.
+bool checkLibrary(std::span<const uint8_t> bytes, std::string& error);
+bool checkLibraryFile(const std::string& path, std::string& error);
 
 // Where a library named `name` is found: the current directory, beside the
 // executable, then the installed data directory <exe dir>/../share/telvane.
