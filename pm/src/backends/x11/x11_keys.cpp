@@ -1,10 +1,9 @@
 #include "backends/x11/x11_keys.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include "backends/x11/x11_xkb.h"
+#include "backends/x11/x11_xkbcommon.h"
 #include "gfx/cp437.h"
 #include "pm/pm.h"
 
@@ -63,9 +62,11 @@ uint16_t modifiersFromState(uint16_t state) {
 }
 
 Keyboard::~Keyboard() {
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
-    if (context_) xkb_context_unref(context_);
+    const XkbCommon* xkb = xkbCommon_;
+    if (!xkb) return;  // never loaded: nothing was made
+    if (state_) xkb->state_unref(state_);
+    if (keymap_) xkb->keymap_unref(keymap_);
+    if (context_) xkb->context_unref(context_);
 }
 
 bool Keyboard::start(xcb_connection_t* conn) {
@@ -89,22 +90,25 @@ void Keyboard::load() {
     tried_ = true;
     changed_ = false;
     if (!conn_) return;
+    if (!xkbCommon_) xkbCommon_ = xkbCommon();
+    const XkbCommon* xkb = xkbCommon_;
+    if (!xkb) return;
     if (!context_)
-        context_ = xkb_context_new(
+        context_ = xkb->context_new(
             static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
     if (!context_) return;
-    const int32_t device = xkb_x11_get_core_keyboard_device_id(conn_);
+    const int32_t device = xkb->x11_get_core_keyboard_device_id(conn_);
     if (device < 0) return;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, conn_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = xkb->x11_keymap_new_from_device(context_, conn_, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) return;  // the old keymap, if any, is better than none
     // The state is set from each event, so none is fetched from the server.
-    xkb_state* state = xkb_state_new(keymap);
+    xkb_state* state = xkb->state_new(keymap);
     if (!state) {
-        xkb_keymap_unref(keymap);
+        xkb->keymap_unref(keymap);
         return;
     }
-    if (state_) xkb_state_unref(state_);
-    if (keymap_) xkb_keymap_unref(keymap_);
+    if (state_) xkb->state_unref(state_);
+    if (keymap_) xkb->keymap_unref(keymap_);
     keymap_ = keymap;
     state_ = state;
     deviceId_ = device;
@@ -128,8 +132,8 @@ std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bo
     // The event's state is what held before this key: exactly what chooses
     // its symbol, whatever this client saw of earlier events.
     const uint16_t s = e.state;
-    xkb_state_update_mask(state_, s & 0xff & ~XCB_MOD_MASK_LOCK, 0, s & XCB_MOD_MASK_LOCK, 0, 0, (s >> 13) & 3);
-    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, e.detail);
+    xkbCommon_->state_update_mask(state_, s & 0xff & ~XCB_MOD_MASK_LOCK, 0, s & XCB_MOD_MASK_LOCK, 0, 0, (s >> 13) & 3);
+    const xkb_keysym_t sym = xkbCommon_->state_key_get_one_sym(state_, e.detail);
 
     InputEvent ev;
     ev.type = InputEvent::Type::Key;
@@ -150,7 +154,7 @@ std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bo
         case XKB_KEY_Tab:
         case XKB_KEY_ISO_Left_Tab: ev.ch = '\t'; break;
         case XKB_KEY_BackSpace: ev.ch = 8; break;
-        default: ev.ch = cp437FromUnicode(xkb_keysym_to_utf32(sym)); break;
+        default: ev.ch = cp437FromUnicode(xkbCommon_->keysym_to_utf32(sym)); break;
     }
     if (!ev.vk && !ev.ch) return std::nullopt;
     return ev;

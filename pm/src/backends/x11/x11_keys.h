@@ -22,6 +22,8 @@ struct xkb_state;
 
 namespace pm::x11 {
 
+struct XkbCommon;
+
 class Keyboard {
 public:
     Keyboard() = default;
@@ -53,6 +55,7 @@ private:
     uint8_t firstEvent_ = 0;
     bool tried_ = false;    // load() ran at least once
     bool changed_ = false;  // the server's keymap changed since
+    const XkbCommon* xkbCommon_ = nullptr;  // the libraries, once loaded
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;

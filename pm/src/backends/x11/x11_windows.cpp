@@ -1,6 +1,5 @@
 #include "backends/x11/x11_windows.h"
 
-#include <xcb/xcb_icccm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,12 @@
 #include "res/resources.h"
 
 namespace pm::x11 {
+
+namespace {
+// ICCCM: flags of WM_HINTS and WM_NORMAL_HINTS, window states.
+constexpr uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1, kIconicState = 3;
+constexpr uint32_t kUserPosition = 1, kUserSize = 2, kResizeIncrement = 64, kBaseSize = 256;
+}  // namespace
 
 Windows::~Windows() {
     if (!c_.conn) return;
@@ -97,7 +102,7 @@ void Windows::setTitle(const Host& w) {
     const auto n = static_cast<uint32_t>(utf8.size());
     for (xcb_atom_t a : {c_.atoms._NET_WM_NAME, c_.atoms._NET_WM_ICON_NAME})
         xcb_change_property(c_.conn, XCB_PROP_MODE_REPLACE, w.xid, a, c_.atoms.UTF8_STRING, 8, n, utf8.data());
-    xcb_icccm_set_wm_name(c_.conn, w.xid, XCB_ATOM_STRING, 8, n, utf8.data());
+    xcb_change_property(c_.conn, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, n, utf8.data());
 }
 
 // The program's icon: the frame's own icon resource, else the task window's;
@@ -142,7 +147,8 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
                       c_.screen->root_visual,
                       XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     static const char kClass[] = "telvane\0telvane";
-    xcb_icccm_set_wm_class(c_.conn, w.xid, sizeof kClass, kClass);
+    xcb_change_property(c_.conn, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass,
+                        kClass);
     const uint32_t pid = static_cast<uint32_t>(getpid());
     c_.setAtoms(w.xid, c_.atoms._NET_WM_PID, XCB_ATOM_CARDINAL, &pid, 1);
     setTitle(w);
@@ -159,12 +165,11 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
     const xcb_atom_t type =
         t.kind == TopLevel::Kind::Dialog ? c_.atoms._NET_WM_WINDOW_TYPE_DIALOG : c_.atoms._NET_WM_WINDOW_TYPE_NORMAL;
     c_.setAtoms(w.xid, c_.atoms._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, &type, 1);
-    xcb_icccm_wm_hints_t hints{};
-    xcb_icccm_wm_hints_set_input(&hints, 1);
-    xcb_icccm_wm_hints_set_normal(&hints);
-    xcb_icccm_set_wm_hints(c_.conn, w.xid, &hints);
+    // WM_HINTS: takes input, starts in the normal state.
+    const uint32_t hints[9] = {kInputHint | kStateHint, 1, kNormalState};
+    c_.setAtoms(w.xid, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, hints, 9);
     setNormalHints(w);
-    if (transientFor) xcb_icccm_set_wm_transient_for(c_.conn, w.xid, transientFor);
+    if (transientFor) c_.setAtoms(w.xid, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &transientFor, 1);
     const std::vector<uint32_t>* icon = &iconFor(t.id);
     if (icon->empty()) icon = &iconFor(taskIconId_);
     if (!icon->empty()) c_.setAtoms(w.xid, c_.atoms._NET_WM_ICON, XCB_ATOM_CARDINAL, icon->data(), icon->size());
@@ -175,14 +180,15 @@ void Windows::setNormalHints(const Host& w) {
     // Placed where PM placed it, on the real screen; sized by the window
     // manager only in whole PM pixels.
     const gfx::Rect r = toScreen(w.pm.rect, c_.scale);
-    xcb_size_hints_t size{};
-    xcb_icccm_size_hints_set_position(&size, 1, r.x0, r.y0);
-    xcb_icccm_size_hints_set_size(&size, 1, r.width(), r.height());
+    // WM_NORMAL_HINTS: flags, x, y, width, height, minimum, maximum and
+    // increment sizes, aspects, base size, gravity.
+    uint32_t size[18] = {kUserPosition | kUserSize, static_cast<uint32_t>(r.x0), static_cast<uint32_t>(r.y0),
+                         static_cast<uint32_t>(r.width()), static_cast<uint32_t>(r.height())};
     if (c_.scale > 1) {
-        xcb_icccm_size_hints_set_base_size(&size, 0, 0);
-        xcb_icccm_size_hints_set_resize_inc(&size, c_.scale, c_.scale);
+        size[0] |= kResizeIncrement | kBaseSize;
+        size[9] = size[10] = static_cast<uint32_t>(c_.scale);
     }
-    xcb_icccm_set_wm_normal_hints(c_.conn, w.xid, &size);
+    c_.setAtoms(w.xid, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, size, 18);
 }
 
 void Windows::update(Host& w, const TopLevel& t) {
@@ -194,7 +200,7 @@ void Windows::update(Host& w, const TopLevel& t) {
     if (t.minimized && !w.iconic && w.mapped && w.managed) {
         // Minimised through the window manager, which keeps the icon.
         w.iconic = true;
-        c_.sendToRoot(w.xid, c_.atoms.WM_CHANGE_STATE, {XCB_ICCCM_WM_STATE_ICONIC});
+        c_.sendToRoot(w.xid, c_.atoms.WM_CHANGE_STATE, {kIconicState});
     }
     if (t.minimized) {
         w.pm.rect = old.rect;  // PM's own minimised rectangle is not shown on X
