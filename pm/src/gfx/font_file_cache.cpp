@@ -1,15 +1,13 @@
 #include "gfx/font_file_cache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "gfx/cache_file.h"
 
 namespace pm::gfx {
 
@@ -62,42 +60,13 @@ std::string key(std::string_view faceName, bool bold) {
     return k + (bold ? "|b" : "|r");
 }
 
-// The file's text; empty when it cannot be read or is larger than any
-// cache of this kind.
-std::string readSmallFile(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= (1 << 20)) {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        text.resize(done);
-    }
-    ::close(fd);
-    return text;
-}
-
 bool clean(const std::string& s) { return s.find_first_of("\t\n") == std::string::npos; }
 
 }  // namespace
 
 FontFileCache::FontFileCache(std::string path) : path_(std::move(path)) {}
 
-std::string FontFileCache::defaultPath() {
-    std::string base = env("XDG_CACHE_HOME");
-    if (base.empty()) {
-        const std::string home = env("HOME");
-        if (home.empty()) return {};
-        base = home + "/.cache";
-    }
-    return base + "/telvane/font-files";
-}
+std::string FontFileCache::defaultPath() { return cacheFilePath("font-files"); }
 
 void FontFileCache::load() {
     loaded_ = true;
@@ -105,7 +74,7 @@ void FontFileCache::load() {
     if (path_.empty()) return;
     // Read whole and split by hand: a stream per line cost more than the
     // rest of the look-up.
-    const std::string text = readSmallFile(path_);
+    const std::string text = readCacheFile(path_, 1 << 20);
     std::string_view rest = text;
     auto nextLine = [&rest](std::string_view& line) {
         if (rest.empty()) return false;
@@ -166,25 +135,12 @@ void FontFileCache::store(std::string_view faceName, bool bold, const FontFile& 
 
 void FontFileCache::save() const {
     if (path_.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    // Written aside and renamed, so that a program starting meanwhile reads
-    // either the old cache or the new one.
-    const std::string temp = path_ + "." + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) return;
-        out << kMagic << "\n" << "stamp\t" << stamp_ << "\n";
-        for (const auto& [k, e] : entries_)
-            out << k << '\t' << e.file.path << '\t' << e.file.index << '\t' << e.file.family << '\t'
-                << (e.file.bold ? 1 : 0) << '\t' << e.fileStamp << '\n';
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return;
-        }
-    }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) std::remove(temp.c_str());
+    std::ostringstream out;
+    out << kMagic << "\n" << "stamp\t" << stamp_ << "\n";
+    for (const auto& [k, e] : entries_)
+        out << k << '\t' << e.file.path << '\t' << e.file.index << '\t' << e.file.family << '\t'
+            << (e.file.bold ? 1 : 0) << '\t' << e.fileStamp << '\n';
+    writeCacheFile(path_, out.str());
 }
 
 }  // namespace pm::gfx

@@ -1,16 +1,12 @@
 #include "gfx/glyph_cache.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <set>
+
+#include "gfx/cache_file.h"
 
 namespace pm::gfx {
 
@@ -27,11 +23,6 @@ constexpr int kMaxMetric = 1 << 14;
 // The largest size PM asks for is 200 pt (267 px); emboldening and odd
 // outlines stay well inside this.
 constexpr int kMaxGlyphSide = 2048;
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 uint64_t get(const uint8_t* p, int bytes) {
     uint64_t v = 0;
@@ -106,38 +97,15 @@ bool fits16(int v) {
 // The file, or nothing when it cannot be read or is larger than any cache
 // this program writes.
 std::vector<uint8_t> readFile(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<uint64_t>(st.st_size) <= GlyphCache::kMaxFileBytes) {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        bytes.resize(done);  // shorter if it shrank meanwhile: the walk then stops early
-    }
-    ::close(fd);
-    return bytes;
+    const std::string bytes = readCacheFile(path, GlyphCache::kMaxFileBytes);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace
 
 GlyphCache::GlyphCache(std::string path) : path_(std::move(path)) {}
 
-std::string GlyphCache::defaultPath() {
-    std::string base = env("XDG_CACHE_HOME");
-    if (base.empty()) {
-        const std::string home = env("HOME");
-        if (home.empty()) return {};
-        base = home + "/.cache";
-    }
-    return base + "/telvane/glyphs";
-}
+std::string GlyphCache::defaultPath() { return cacheFilePath("glyphs"); }
 
 std::vector<GlyphCache::Entry> GlyphCache::entries(std::span<const uint8_t> file) {
     std::vector<Entry> out;
@@ -299,25 +267,7 @@ bool GlyphCache::save(std::span<const Face> faces) {
             keep(std::vector<uint8_t>(e.bytes.begin(), e.bytes.end()), e.key);
 
     const std::vector<uint8_t> file = assemble(kept);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    // Written aside and renamed, so that a program starting meanwhile reads
-    // either the old file or the new one.
-    const std::string temp = path_ + "." + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < file.size()) {
-        const ssize_t n = ::write(fd, file.data() + done, file.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = ::close(fd) == 0 && done == file.size();
-    if (!written || std::rename(temp.c_str(), path_.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return writeCacheFile(path_, {reinterpret_cast<const char*>(file.data()), file.size()});
 }
 
 }  // namespace pm::gfx
