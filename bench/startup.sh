@@ -31,23 +31,11 @@ cc -O2 -o "$OUT/probe" "$ROOT/bench/startup/probe.c" -lX11 -lXdamage
 # shellcheck disable=SC2046
 cc -O2 -o "$OUT/minimal_window" "$ROOT/bench/startup/minimal_window.c" $(pkg-config --cflags --libs sdl2)
 
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
 WORK="$(mktemp -d)"
-XV="" WM=""
-cleanup() {
-  [ -n "$WM" ] && kill "$WM" 2>/dev/null
-  [ -n "$XV" ] && kill "$XV" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XV=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-openbox >/dev/null 2>&1 &
-WM=$!
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.05; done
+bench_cleanup() { rm -rf "$WORK"; }
+# shellcheck source=bench/x_session.sh
+. "$ROOT/bench/x_session.sh"
+start_x_session 90
 
 cp -r "$ROOT/kvlpmdt" "$WORK/"
 cd "$WORK"

@@ -11,29 +11,18 @@ set -uo pipefail
 BUILD="$(readlink -f "${1:-build}")"
 RUNS="${2:-15}"
 cd "$(dirname "$0")/.."
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox wmctrl; do
   command -v "$tool" >/dev/null || { echo "startup_x11: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 for f in telvane bench/x11_floor bench/x11_measure; do
   [ -x "$BUILD/$f" ] || { echo "startup_x11: $BUILD/$f is missing (build first)"; exit 1; }
 done
 
-n=160
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-}
-trap cleanup EXIT
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XV=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-openbox >/dev/null 2>&1 &
-WM=$!
-sleep 0.5
+bench_cleanup() { [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null; }
+# shellcheck source=bench/x_session.sh
+. bench/x_session.sh
+start_x_session 160
 
 MEASURE="$BUILD/bench/x11_measure"
 # Each program's main window covers the screen's middle with white.

@@ -69,7 +69,6 @@ bool Presenter::provideFramebuffer(gfx::Framebuffer& fb, int width, int height) 
 }
 
 void Presenter::put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty) {
-    fb_ = &fb;
     const gfx::Rect r = dirty.intersected(fb.bounds());
     if (r.empty()) return;
     const int s = c_.scale;
@@ -80,16 +79,16 @@ void Presenter::put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point win
                           static_cast<uint16_t>(r.height()), dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg->second, 0);
         return;
     }
-    if (shm_) putStaged(xid, r, dx, dy);
-    if (!shm_) putInRequests(xid, r, dx, dy);
+    if (shm_) putStaged(xid, fb, r, dx, dy);
+    if (!shm_) putInRequests(xid, fb, r, dx, dy);
 }
 
-// `rows` rows of r from the framebuffer, each pixel scale x scale times.
-void Presenter::enlarge(const gfx::Rect& r, int rows, uint32_t* out) const {
+// `rows` rows of r from fb, each pixel scale x scale times.
+void Presenter::enlarge(const gfx::Framebuffer& fb, const gfx::Rect& r, int rows, uint32_t* out) const {
     const int s = c_.scale;
     const size_t w = static_cast<size_t>(r.width()) * static_cast<size_t>(s);
     for (int y = 0; y < rows; ++y) {
-        const uint32_t* src = fb_->pixels() + static_cast<size_t>(r.y0 + y) * static_cast<size_t>(fb_->width()) + r.x0;
+        const uint32_t* src = fb.pixels() + static_cast<size_t>(r.y0 + y) * static_cast<size_t>(fb.width()) + r.x0;
         uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(s) * w;
         if (s == 1) {
             std::memcpy(row, src, w * 4);
@@ -118,19 +117,21 @@ uint8_t* Presenter::stage(size_t bytes, size_t& offset) {
     return staging_.addr + offset;
 }
 
-void Presenter::putStaged(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy) {
+void Presenter::putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
+                          int16_t dy) {
     const int s = c_.scale;
     const auto w = static_cast<uint16_t>(r.width() * s), h = static_cast<uint16_t>(r.height() * s);
     size_t offset = 0;
     uint8_t* p = stage(static_cast<size_t>(w) * h * 4, offset);
     if (!p) return;
-    enlarge(r, r.height(), reinterpret_cast<uint32_t*>(p));
+    enlarge(fb, r, r.height(), reinterpret_cast<uint32_t*>(p));
     xcb_shm_put_image(c_.conn, xid, gc_, w, h, 0, 0, w, h, dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, staging_.seg,
                       static_cast<uint32_t>(offset));
 }
 
 // Rows enlarged and copied out, in requests the server accepts.
-void Presenter::putInRequests(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy) {
+void Presenter::putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
+                              int16_t dy) {
     const int s = c_.scale;
     const size_t rowBytes = static_cast<size_t>(r.width()) * static_cast<size_t>(s) * 4 * static_cast<size_t>(s);
     const size_t maxBytes = static_cast<size_t>(xcb_get_maximum_request_length(c_.conn)) * 4 - 64;
@@ -139,7 +140,7 @@ void Presenter::putInRequests(xcb_window_t xid, const gfx::Rect& r, int16_t dx, 
     for (int y = r.y0; y < r.y1; y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, r.y1 - y);
         buf.resize(rows * rowBytes / 4);
-        enlarge({r.x0, y, r.x1, y + rows}, rows, buf.data());
+        enlarge(fb, {r.x0, y, r.x1, y + rows}, rows, buf.data());
         xcb_put_image(c_.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, gc_, static_cast<uint16_t>(r.width() * s),
                       static_cast<uint16_t>(rows * s), dx, static_cast<int16_t>(dy + (y - r.y0) * s), 0, 24,
                       static_cast<uint32_t>(buf.size() * 4), reinterpret_cast<const uint8_t*>(buf.data()));

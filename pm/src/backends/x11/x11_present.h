@@ -42,12 +42,11 @@ private:
     bool attach(size_t bytes, Segment& out);
     void release(Segment& s);
     uint8_t* stage(size_t bytes, size_t& offset);
-    void enlarge(const gfx::Rect& r, int rows, uint32_t* out) const;
-    void putStaged(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy);
-    void putInRequests(xcb_window_t xid, const gfx::Rect& r, int16_t dx, int16_t dy);
+    void enlarge(const gfx::Framebuffer& fb, const gfx::Rect& r, int rows, uint32_t* out) const;
+    void putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx, int16_t dy);
+    void putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx, int16_t dy);
 
     Connection& c_;
-    const gfx::Framebuffer* fb_ = nullptr;
     xcb_gcontext_t gc_ = 0;
     bool shm_ = false;
     std::map<const uint32_t*, xcb_shm_seg_t> surfaces_;  // shared surfaces by their pixels
