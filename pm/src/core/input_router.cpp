@@ -178,10 +178,13 @@ bool InputRouter::contextMenuKey(Window* target, const InputEvent& ev, USHORT fs
 }
 
 void InputRouter::closeRequest(const InputEvent& ev) {
-    // A host window of its own: closing it is that window's Close.
-    if (Window* t = d_.window(ev.window); t && t != &d_.root())
-        d_.post(t->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-    else if (Window* t = d_.window(d_.taskWindow()))
+    // A host window of its own: closing it is that window's Close.  Only
+    // frames (dialogs and message boxes among them) close; a menu or a
+    // tooltip asked to close by another client stays as it is.
+    if (Window* t = d_.window(ev.window); t && t != &d_.root()) {
+        if (isOfClass(t, WC_FRAME))
+            d_.post(t->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    } else if (Window* t = d_.window(d_.taskWindow()))
         d_.post(t->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     else
         d_.post(0, WM_QUIT, 0, 0);
@@ -228,9 +231,13 @@ void InputRouter::hostFocus(const InputEvent& ev) {
 void InputRouter::hostMove(const InputEvent& ev) {
     Window* w = d_.window(ev.window);
     if (!w || w == &d_.root() || w->parent != &d_.root()) return;
-    const LONG y = d_.height() - (ev.y + ev.height);
-    if (w->x != ev.x || w->y != y || w->cx != ev.width || w->cy != ev.height)
-        WinSetWindowPos(w->hwnd, 0, ev.x, y, ev.width, ev.height, SWP_MOVE | SWP_SIZE);
+    // No larger than the desktop: a size the host asks for beyond it (another
+    // client resizing the window, say) would only cost memory for pixels
+    // nobody sees.
+    const LONG cx = std::min<LONG>(ev.width, d_.width()), cy = std::min<LONG>(ev.height, d_.height());
+    const LONG y = d_.height() - (ev.y + cy);
+    if (w->x != ev.x || w->y != y || w->cx != cx || w->cy != cy)
+        WinSetWindowPos(w->hwnd, 0, ev.x, y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 
 void InputRouter::hostRestore(const InputEvent& ev) {

@@ -1,6 +1,7 @@
 #include "core/screen.h"
 
 #include <algorithm>
+#include <new>
 
 namespace pm {
 
@@ -27,7 +28,14 @@ gfx::Framebuffer& Screen::surface(HWND top, int width, int height, Backend& back
     std::unique_ptr<gfx::Framebuffer>& slot = surfaces_[top];
     if (slot && slot->width() == width && slot->height() == height) return *slot;
     gfx::Framebuffer fresh(0, 0);
-    if (!backend.provideFramebuffer(fresh, width, height)) fresh.resize(width, height);
+    try {
+        if (!backend.provideFramebuffer(fresh, width, height)) fresh.resize(width, height);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for a window this size: it keeps the surface it had
+        // (painting clips to it) and the program goes on.
+        if (!slot) slot = std::make_unique<gfx::Framebuffer>(0, 0);
+        return *slot;
+    }
     if (!slot) {
         slot = std::make_unique<gfx::Framebuffer>(0, 0);
     } else {

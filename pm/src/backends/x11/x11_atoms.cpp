@@ -14,6 +14,7 @@ void Atoms::intern(xcb_connection_t* conn) {
         {"WM_PROTOCOLS", &WM_PROTOCOLS},
         {"WM_DELETE_WINDOW", &WM_DELETE_WINDOW},
         {"WM_CHANGE_STATE", &WM_CHANGE_STATE},
+        {"WM_STATE", &WM_STATE},
         {"UTF8_STRING", &UTF8_STRING},
         {"_NET_WM_NAME", &_NET_WM_NAME},
         {"_NET_WM_ICON_NAME", &_NET_WM_ICON_NAME},

@@ -16,7 +16,7 @@ namespace pm::x11 {
 namespace {
 // ICCCM: flags of WM_HINTS and WM_NORMAL_HINTS, window states.
 constexpr uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1, kIconicState = 3;
-constexpr uint32_t kUserPosition = 1, kUserSize = 2, kResizeIncrement = 64, kBaseSize = 256;
+constexpr uint32_t kUserPosition = 1, kUserSize = 2, kMaxSize = 32, kResizeIncrement = 64, kBaseSize = 256;
 }  // namespace
 
 Windows::~Windows() {
@@ -182,8 +182,18 @@ void Windows::setNormalHints(const Host& w) {
     const gfx::Rect r = toScreen(w.pm.rect, c_.scale);
     // WM_NORMAL_HINTS: flags, x, y, width, height, minimum, maximum and
     // increment sizes, aspects, base size, gravity.
-    uint32_t size[18] = {kUserPosition | kUserSize, static_cast<uint32_t>(r.x0), static_cast<uint32_t>(r.y0),
-                         static_cast<uint32_t>(r.width()), static_cast<uint32_t>(r.height())};
+    // No larger than the screen, as PM keeps them.
+    const uint32_t maxWidth = c_.screen->width_in_pixels / c_.scale * c_.scale;
+    const uint32_t maxHeight = c_.screen->height_in_pixels / c_.scale * c_.scale;
+    uint32_t size[18] = {kUserPosition | kUserSize | kMaxSize,
+                         static_cast<uint32_t>(r.x0),
+                         static_cast<uint32_t>(r.y0),
+                         static_cast<uint32_t>(r.width()),
+                         static_cast<uint32_t>(r.height()),
+                         0,
+                         0,
+                         std::max(maxWidth, static_cast<uint32_t>(r.width())),
+                         std::max(maxHeight, static_cast<uint32_t>(r.height()))};
     if (c_.scale > 1) {
         size[0] |= kResizeIncrement | kBaseSize;
         size[9] = size[10] = static_cast<uint32_t>(c_.scale);
@@ -364,6 +374,17 @@ std::optional<InputEvent> Windows::keyArrived() {
     return ev;
 }
 
+// ICCCM: a window manager that minimises a window unmaps it and sets its
+// WM_STATE to iconic; a window unmapped with any other state was taken away.
+bool Windows::minimisedByHost(const Host& w) {
+    if (!w.managed) return false;
+    Reply<xcb_get_property_reply_t> p{xcb_get_property_reply(
+        c_.conn, xcb_get_property(c_.conn, 0, w.xid, c_.atoms.WM_STATE, c_.atoms.WM_STATE, 0, 2), nullptr)};
+    if (!p || xcb_get_property_value_length(p.get()) < 4) return false;
+    const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(p.get()));
+    return state == kIconicState;
+}
+
 bool Windows::focusStaysWithUs() {
     Reply<xcb_get_input_focus_reply_t> f{xcb_get_input_focus_reply(c_.conn, xcb_get_input_focus(c_.conn), nullptr)};
     return f && byXid(f->focus) != nullptr;
@@ -437,13 +458,45 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
         }
         case XCB_UNMAP_NOTIFY: {
             const auto& u = reinterpret_cast<const xcb_unmap_notify_event_t&>(e);
-            if (Host* w = byXid(u.window)) w->viewable = false;
+            Host* w = byXid(u.window);
+            if (!w) return std::nullopt;
+            w->viewable = false;
+            if (w->mapped && !w->iconic && !minimisedByHost(*w)) {
+                // Another client took away a window PM still shows (a modal
+                // dialog, say, without which the program would wait on
+                // nothing): it shows again, and gets the focus back if PM
+                // has it active.
+                requestedActive_ = 0;
+                xcb_map_window(c_.conn, w->xid);
+                xcb_flush(c_.conn);
+            }
             return std::nullopt;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto& d = reinterpret_cast<const xcb_destroy_notify_event_t&>(e);
+            auto it = std::find_if(windows_.begin(), windows_.end(),
+                                   [&](const auto& entry) { return entry.second.xid == d.window; });
+            if (it == windows_.end()) return std::nullopt;
+            // Destroyed by another client: made anew at the next sync, which
+            // the full exposure below brings about.
+            const unsigned long hwnd = it->first;
+            const gfx::Rect r = it->second.pm.rect;
+            if (it->second.xid == focusedXid_) focusedXid_ = 0;
+            windows_.erase(it);
+            requestedActive_ = 0;
+            ev.type = InputEvent::Type::Expose;
+            ev.window = hwnd;
+            ev.x = r.x0;
+            ev.y = r.y0;
+            ev.width = r.width();
+            ev.height = r.height();
+            return ev;
         }
         case XCB_CLIENT_MESSAGE: {
             const auto& m = reinterpret_cast<const xcb_client_message_event_t&>(e);
             Host* w = byXid(m.window);
-            if (w && m.type == c_.atoms.WM_PROTOCOLS && m.data.data32[0] == c_.atoms.WM_DELETE_WINDOW) {
+            // Only what the window manager decorates can be closed by it.
+            if (w && w->managed && m.type == c_.atoms.WM_PROTOCOLS && m.data.data32[0] == c_.atoms.WM_DELETE_WINDOW) {
                 ev.type = InputEvent::Type::CloseRequest;
                 ev.window = w->pm.hwnd;
                 return ev;

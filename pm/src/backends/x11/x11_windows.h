@@ -73,6 +73,7 @@ private:
     void syncActive(unsigned long active);
     std::optional<InputEvent> hostMove(Host& w);
     bool focusStaysWithUs();
+    bool minimisedByHost(const Host& w);
 
     Connection& c_;
     Presenter& presenter_;
