@@ -8,15 +8,35 @@
 #include <string>
 
 #include "help/library.h"
+#include "help/library_format.h"
 #include "helpc.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::span<const uint8_t> bytes(data, size);
+namespace {
+void decodeAndCheck(std::span<const uint8_t> bytes) {
     std::string error;
     if (auto lib = pm::help::decodeLibrary(bytes, error)) {
         if (pm::help::encodeLibrary(*lib) != std::vector<uint8_t>(bytes.begin(), bytes.end())) std::abort();
         (void)lib->search("a");
+        for (const pm::help::Panel& p : lib->panels) (void)p.plainText();
     }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> bytes(data, size);
+    decodeAndCheck(bytes);
+    // The same bytes with the size and checksum made right, so that the
+    // fuzzer reaches what lies behind them.
+    if (size >= pm::help::format::kHeaderSize) {
+        std::vector<uint8_t> sealed(bytes.begin(), bytes.end());
+        const auto set32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) sealed[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        set32(12, static_cast<uint32_t>(size));
+        set32(16, pm::help::format::checksum(std::span<const uint8_t>(sealed).subspan(pm::help::format::kChecksumStart)));
+        decodeAndCheck(sealed);
+    }
+    std::string error;
     // The same bytes as help source.
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto r = telvane::helpc::compile("in.ipf", [&](const std::filesystem::path& p) -> std::optional<std::string> {

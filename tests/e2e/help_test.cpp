@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
 
 #include "app/help.h"
 #include "e2e/episodes_fixture.h"
@@ -66,7 +67,73 @@ fs::path damagedLibraryFolder() {
     return dir;
 }
 
+// A folder whose help library holds one panel, the one F1 shows, far
+// taller than 32767 pixels: `lines` plain paragraphs, then one in the red
+// of highlight 8.  Written byte by byte in the library format.
+fs::path tallLibraryFolder(uint16_t lines) {
+    std::vector<uint8_t> body;
+    const auto put16 = [](std::vector<uint8_t>& out, uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const auto put32 = [](std::vector<uint8_t>& out, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    const auto text = [&](const std::string& t, uint8_t highlight) {
+        body.push_back(1);  // paragraph
+        body.push_back(0);
+        body.push_back(3);  // text
+        body.push_back(highlight);
+        put16(body, 0);
+        put16(body, static_cast<uint16_t>(t.size()));
+        body.insert(body.end(), t.begin(), t.end());
+    };
+    put16(body, 4);
+    body.insert(body.end(), {'T', 'a', 'l', 'l'});
+    put16(body, static_cast<uint16_t>(2 * (lines + 1)));
+    for (uint16_t i = 0; i < lines; ++i) text("Filler", 0);
+    text("The end", 8);
+    std::vector<uint8_t> lib{'T', 'H', 'L', 'P', 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'T'};
+    put16(lib, PANEL_EXTENDED_HELP);
+    lib.insert(lib.end(), {1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    put32(lib, 25, static_cast<uint32_t>(lib.size()));
+    put32(lib, 29, static_cast<uint32_t>(body.size()));
+    lib.insert(lib.end(), body.begin(), body.end());
+    put32(lib, 12, static_cast<uint32_t>(lib.size()));
+    uint32_t sum = 2166136261u;
+    for (size_t i = 20; i < lib.size(); ++i) sum = (sum ^ lib[i]) * 16777619u;
+    put32(lib, 16, sum);
+    fs::path dir = fs::temp_directory_path() / ("telvane-help-tall-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / HELP_LIBRARY, std::ios::binary)
+        .write(reinterpret_cast<const char*>(lib.data()), static_cast<std::streamsize>(lib.size()));
+    return dir;
+}
+
 }  // namespace
+
+TEST(Help, APanelTallerThanTheScrollBarCountsScrollsToItsEnd) {
+    const fs::path dir = tallLibraryFolder(5000);
+    {
+        eptest::InDirectory in(dir);
+        Program p;
+        p.driver.key(VK_F1);
+        HWND frame = helpFrame(p.driver);
+        ASSERT_NE(frame, 0u);
+        const RECTL r = p.driver.screenRect(p.driver.child(frame, FID_CLIENT));
+        const auto redShown = [&] {
+            const std::vector<uint32_t> px = p.driver.pixels(r);
+            return std::count(px.begin(), px.end(), 0xB00000u) > 0;
+        };
+        EXPECT_FALSE(redShown());
+        p.driver.key(VK_END);
+        EXPECT_TRUE(redShown()) << "End did not bring the panel's last line into view";
+        p.driver.key(VK_HOME);
+        EXPECT_FALSE(redShown());
+        closeHelp(p.driver);
+    }
+    fs::remove_all(dir);
+}
 
 TEST(Help, HookupAndShutdownComeInOrderWithAWorkingLibrary) {
     Driver d;

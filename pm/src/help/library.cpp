@@ -1,13 +1,14 @@
 #include "help/library.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <iterator>
-#include <set>
-
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <iterator>
+#include <set>
 
 #include "help/library_format.h"
 #include "res/byte_reader.h"
@@ -83,6 +84,10 @@ bool decodePanel(std::span<const uint8_t> bytes, Panel& p, std::string& error) {
                 error = "panel " + std::to_string(p.res) + ": elements run past its end";
                 return false;
             }
+            if (b.depth > format::kMaxListDepth || (b.kind == Block::Kind::ListItem && b.depth == 0)) {
+                error = "panel " + std::to_string(p.res) + ": list depth " + std::to_string(b.depth);
+                return false;
+            }
             p.blocks.push_back(std::move(b));
         } else if (kind == format::kText) {
             TextRun t;
@@ -113,7 +118,7 @@ std::string Panel::plainText() const {
     std::string out = heading;
     for (const Block& b : blocks) {
         out += '\n';
-        if (b.kind == Block::Kind::ListItem) out += std::string(2 * (b.depth - 1), ' ') + "\x07 ";
+        if (b.kind == Block::Kind::ListItem) out += std::string(2 * (std::max<size_t>(b.depth, 1) - 1), ' ') + "\x07 ";
         for (const TextRun& t : b.runs) out += t.text;
     }
     out += '\n';
@@ -261,6 +266,18 @@ std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string
         }
         lib.index.push_back(std::move(e));
     }
+    // Each body on its own, after the index: no two panels decode the same
+    // bytes, so the panels together never hold more than the file does.
+    std::vector<Dir> byOffset = dirs;
+    std::sort(byOffset.begin(), byOffset.end(), [](const Dir& a, const Dir& b) { return a.offset < b.offset; });
+    size_t taken = r.pos();
+    for (const Dir& d : byOffset) {
+        if (d.offset < taken) {
+            error = "panel bodies overlap one another or the index";
+            return std::nullopt;
+        }
+        taken = static_cast<size_t>(d.offset) + d.length;
+    }
     for (size_t i = 0; i < lib.panels.size(); ++i)
         if (!decodePanel(bytes.subspan(dirs[i].offset, dirs[i].length), lib.panels[i], error)) return std::nullopt;
     for (const Panel& p : lib.panels)
@@ -274,25 +291,43 @@ std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string
 }
 
 namespace {
-// C stdio rather than iostreams: the program's start-up reads this file, and
-// stdio is what it has in memory already.
+// Only a regular file, opened without waiting (a FIFO or a device put in
+// its place would block or never end), its size checked before a byte is
+// read.  POSIX calls rather than iostreams: the program's start-up reads
+// this file, and the C library is what it has in memory already.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         error = "cannot open " + path;
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = "cannot read " + path;
-        return std::nullopt;
+    std::optional<std::vector<uint8_t>> result;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (st.st_size > static_cast<off_t>(format::kMaxFileSize)) {
+        error = path + " is larger than a help library can be";
+    } else {
+        // One byte more than the size, so that a file growing meanwhile
+        // shows as a size mismatch rather than being read without end.
+        std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size) + 1);
+        size_t got = 0;
+        bool failed = false;
+        while (got < bytes.size() && !failed) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n == 0) break;
+            if (n > 0) got += static_cast<size_t>(n);
+            else failed = errno != EINTR;
+        }
+        if (failed) {
+            error = "cannot read " + path;
+        } else {
+            bytes.resize(got);
+            result = std::move(bytes);
+        }
     }
-    return bytes;
+    ::close(fd);
+    return result;
 }
 }  // namespace
 

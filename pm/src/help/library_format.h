@@ -31,9 +31,13 @@
  *   Text runs belong to the paragraph or list item before them.  Link
  *   targets name panels of the same library.
  *
- * A reader refuses a file whose size or checksum does not match, whose
- * directory or elements run past their bounds, that repeats a res, or that
- * links to a panel it does not hold.
+ * A reader refuses a file that is not a regular file or is larger than
+ * kMaxFileSize, whose size or checksum does not match, whose directory or
+ * elements run past their bounds, whose panel bodies overlap one another or
+ * the directory and index, that repeats a res, that holds a value outside
+ * its range (heading level, highlight, list depth), or that links to a
+ * panel it does not hold.  So what a library decodes to is bounded by a
+ * fixed multiple of its size.
  */
 #ifndef PM_HELP_LIBRARY_FORMAT_H
 #define PM_HELP_LIBRARY_FORMAT_H
@@ -56,6 +60,12 @@ inline constexpr uint8_t kText = 3;
 
 inline constexpr int kMaxHeadingLevel = 3;
 inline constexpr int kMaxHighlight = 9;
+// Lists nest at most this deep: a list item's depth is 1 to this, a
+// paragraph's 0 to this.
+inline constexpr int kMaxListDepth = 32;
+// The largest library a reader takes: far above any real help text, and
+// read whole, so kept to what a reader may hold in memory.
+inline constexpr uint32_t kMaxFileSize = 16u << 20;
 
 inline uint32_t checksum(std::span<const uint8_t> bytes) {
     uint32_t h = 2166136261u;

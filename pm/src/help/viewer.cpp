@@ -62,11 +62,21 @@ int panelHeight(HWND client) { return std::max<int>(1, clientRect(client).yTop);
 
 int maxScroll(HWND client, const ViewerData& v) { return std::max(0, v.layout.height - panelHeight(client)); }
 
+// The scroll bar counts in 16 bits; a panel taller than that is scrolled in
+// pixels all the same, the bar showing it in steps of this many pixels.
+int scrollBarStep(HWND client, const ViewerData& v) { return maxScroll(client, v) / 0x7FFF + 1; }
+
 void updateScrollBar(HWND client, ViewerData& v) {
-    const int last = std::min(maxScroll(client, v), 0x7FFF);
-    v.scrollTop = std::clamp(v.scrollTop, 0, last);
-    WinSendMsg(v.scroll, SBM_SETSCROLLBAR, MPFROMSHORT(v.scrollTop), MPFROM2SHORT(0, last));
-    WinSendMsg(v.scroll, SBM_SETTHUMBSIZE, MPFROM2SHORT(std::min(panelHeight(client), 0x7FFF), std::min(v.layout.height, 0x7FFF)), 0);
+    const int step = scrollBarStep(client, v);
+    v.scrollTop = std::clamp(v.scrollTop, 0, maxScroll(client, v));
+    const int last = (maxScroll(client, v) + step - 1) / step;
+    WinSendMsg(v.scroll, SBM_SETSCROLLBAR, MPFROMSHORT((v.scrollTop + step - 1) / step), MPFROM2SHORT(0, last));
+    WinSendMsg(v.scroll, SBM_SETTHUMBSIZE, MPFROM2SHORT(panelHeight(client) / step, v.layout.height / step), 0);
+}
+
+// Where a position of the scroll bar's slider puts the panel.
+int scrollTopAt(HWND client, const ViewerData& v, SHORT position) {
+    return std::min(maxScroll(client, v), static_cast<int>(position) * scrollBarStep(client, v));
 }
 
 void scrollTo(HWND client, ViewerData& v, int top) {
@@ -482,7 +492,9 @@ MRESULT EXPENTRY HelpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 case SB_PAGEUP: scrollTo(hwnd, *v, v->scrollTop - page); break;
                 case SB_PAGEDOWN: scrollTo(hwnd, *v, v->scrollTop + page); break;
                 case SB_SLIDERTRACK:
-                case SB_SLIDERPOSITION: scrollTo(hwnd, *v, static_cast<SHORT>(SHORT1FROMMP(mp2))); break;
+                case SB_SLIDERPOSITION:
+                    scrollTo(hwnd, *v, scrollTopAt(hwnd, *v, static_cast<SHORT>(SHORT1FROMMP(mp2))));
+                    break;
                 default: break;
             }
             return 0;
