@@ -1,9 +1,13 @@
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "gfx/cp437.h"
 #include "helpc.h"
@@ -17,17 +21,59 @@ using pm::help::Library;
 using pm::help::Panel;
 using pm::help::TextRun;
 
-std::optional<std::string> readDiskFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+namespace {
+
+// Closes the descriptor on every way out of readDiskFile.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+SourceText readDiskFile(const fs::path& path) {
+    // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) return {};
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return {};
+    if (!S_ISREG(st.st_mode)) return SourceText::refused("is not a regular file");
+    const std::string tooLarge = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > kMaxFileBytes) return SourceText::refused(tooLarge);
+    // Read to the end rather than to st_size: the file may have grown, or be
+    // one whose size the kernel reports as 0; still never past the cap.
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {};
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kMaxFileBytes) return SourceText::refused(tooLarge);
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    return SourceText(std::move(text));
 }
 
 namespace {
 
-constexpr int kMaxImbedDepth = 8;
+// The library keeps these counts and lengths in 16 bits, list depth in 8.
+constexpr size_t kMaxField16 = 0xFFFF;
+constexpr int kMaxListDepth = 0xFF;
+
+// A source byte yields at most a few library bytes (":p.x" is 4 source and
+// 9 library bytes), so the source cap keeps the library's sizes and offsets,
+// kept in 32 bits, far from their limit.
+static_assert(kMaxSourceBytes * 16 < (uint64_t{1} << 32));
 
 struct Tag {
     std::string name;
@@ -48,18 +94,49 @@ private:
         r_.errors.push_back(file + ":" + std::to_string(line) + ": error: " + message);
     }
 
+    // The name a file is known by in the imbed chain, so that "a.ipf" and
+    // "sub/../a.ipf" are seen to be the same file.
+    static fs::path identity(const fs::path& path) {
+        std::error_code ec;
+        fs::path p = fs::weakly_canonical(path, ec);
+        if (ec) p = fs::absolute(path, ec).lexically_normal();
+        return ec ? path.lexically_normal() : p;
+    }
+
     void compileFile(const fs::path& path, int depth, const std::string& fromFile, int fromLine) {
-        auto text = reader_(path);
-        if (!text) {
+        auto refuse = [&](const std::string& why) {
             if (fromFile.empty())
+                r_.errors.push_back(path.string() + ": error: the file " + why);
+            else
+                error(fromFile, fromLine, "imbedded file " + path.string() + " " + why);
+        };
+        if (sourceFull_) return;  // reported once; reading on would only repeat it
+        const fs::path id = identity(path);
+        if (std::find(chain_.begin(), chain_.end(), id) != chain_.end()) {
+            refuse("is already being read: imbedding it would never end");
+            return;
+        }
+        SourceText source = reader_(path);
+        if (!source.text) {
+            if (!source.refusal.empty())
+                refuse(source.refusal);
+            else if (fromFile.empty())
                 r_.errors.push_back(path.string() + ": error: cannot read the file");
             else
                 error(fromFile, fromLine, "cannot read imbedded file " + path.string());
             return;
         }
+        const std::string& text = *source.text;
+        if (text.size() > kMaxSourceBytes - sourceBytes_) {
+            refuse("takes the source past " + std::to_string(kMaxSourceBytes >> 20) + " MiB with its imbedded files");
+            sourceFull_ = true;
+            return;
+        }
+        sourceBytes_ += text.size();
+        chain_.push_back(id);
         r_.inputs.push_back(path);
         const std::string file = path.string();
-        std::istringstream lines(*text);
+        std::istringstream lines(text);
         std::string line;
         int n = 0;
         while (std::getline(lines, line)) {
@@ -71,7 +148,7 @@ private:
                 while (!name.empty() && name.back() == ' ') name.pop_back();
                 while (!name.empty() && name.front() == ' ') name.erase(name.begin());
                 if (depth + 1 >= kMaxImbedDepth)
-                    error(file, n, "imbedding nested too deeply");
+                    error(file, n, "imbedding nested too deeply (" + std::to_string(kMaxImbedDepth) + " levels at most)");
                 else
                     compileFile(path.parent_path() / name, depth + 1, file, n);
                 continue;
@@ -79,6 +156,7 @@ private:
             compileLine(line, file, n);
             if (panel_) space();  // a line end flows as a blank
         }
+        chain_.pop_back();
     }
 
     // UTF-8 to code page 437; nullopt when a character has no place there.
@@ -249,7 +327,8 @@ private:
             return name == "title" || name == "i1" || name[0] == 'h';
         }
         if (name == "title") {
-            if (auto cp = toCp437(restOfLine(line, pos), file, n)) r_.library.title = *cp;
+            if (auto cp = toCp437(restOfLine(line, pos), file, n); cp && fits(cp->size(), "the title", file, n))
+                r_.library.title = *cp;
             return true;
         }
         if (name == "h1" || name == "h2" || name == "h3") {
@@ -259,6 +338,7 @@ private:
             auto res = resOf(t, file, n);
             auto heading = toCp437(restOfLine(line, pos), file, n);
             if (heading && heading->empty()) error(file, n, "panel without a heading: :" + name + " needs its heading text");
+            if (heading && !fits(heading->size(), "the heading", file, n)) heading.reset();
             if (res && !resLines_.emplace(*res, file + ":" + std::to_string(n)).second)
                 error(file, n, "duplicate res=" + std::to_string(*res) + " (first at " + resLines_[*res] + ")");
             p.res = res.value_or(0);
@@ -266,6 +346,7 @@ private:
             r_.library.panels.push_back(std::move(p));
             panel_ = &r_.library.panels.back();  // always the last panel: safe across growth
             listDepth_ = 0;
+            elements_ = 0;
             pendingSpace_ = false;
             highlight_ = 0;
             return true;
@@ -276,7 +357,10 @@ private:
                 return true;
             }
             auto term = toCp437(restOfLine(line, pos), file, n);
-            if (term && !term->empty()) r_.library.index.push_back({*term, panel_->res});
+            if (!term || term->empty() || !fits(term->size(), "the index term", file, n)) return true;
+            r_.library.index.push_back({*term, panel_->res});
+            if (r_.library.index.size() == kMaxField16 + 1)
+                error(file, n, "more than " + std::to_string(kMaxField16) + " index entries");
             return true;
         }
         if (!panel_) {
@@ -286,7 +370,8 @@ private:
         if (name == "p") {
             startBlock(Block::Kind::Paragraph);
         } else if (name == "ul") {
-            ++listDepth_;
+            if (++listDepth_ == kMaxListDepth + 1)
+                error(file, n, "lists nested more than " + std::to_string(kMaxListDepth) + " deep");
         } else if (name == "eul") {
             if (listDepth_ == 0)
                 error(file, n, ":eul. without :ul.");
@@ -316,6 +401,30 @@ private:
     }
 
     void closeLink(const std::string&, int) { link_ = 0; }
+
+    // False, with the error, when a length is past what the library keeps.
+    bool fits(size_t length, const std::string& what, const std::string& file, int n) {
+        if (length <= kMaxField16) return true;
+        error(file, n, what + " is " + std::to_string(length) + " characters long; a library holds " +
+                           std::to_string(kMaxField16) + " at most");
+        return false;
+    }
+
+    // A panel's elements are its blocks that hold text and their runs.
+    void countElements(size_t added, const std::string& file, int n) {
+        if (elements_ <= kMaxField16 && elements_ + added > kMaxField16)
+            error(file, n, "panel " + std::to_string(panel_->res) + " has more than " + std::to_string(kMaxField16) +
+                               " paragraphs, list items and text runs");
+        elements_ += added;
+    }
+
+    // Adds to a run, with one error when the run outgrows the library.
+    void append(TextRun& run, char c, const std::string& file, int n) {
+        run.text += c;
+        if (run.text.size() == kMaxField16 + 1)
+            error(file, n, "a run of text is longer than " + std::to_string(kMaxField16) +
+                               " characters; a change of highlight or link starts a new one");
+    }
 
     void startBlock(Block::Kind kind) {
         Block b;
@@ -347,13 +456,14 @@ private:
                 // The blank between two runs goes to the plain one, so that no
                 // underline or highlight reaches past its words.
                 const bool previousPlain = !runs.empty() && runs.back().highlight == 0 && runs.back().link == 0;
-                if (pendingSpace_ && previousPlain) runs.back().text += ' ';
+                if (pendingSpace_ && previousPlain) append(runs.back(), ' ', file, n);
+                countElements(runs.empty() ? 2 : 1, file, n);  // the first run brings its block in
                 runs.push_back(TextRun{pendingSpace_ && !runs.empty() && !previousPlain ? " " : "", highlight_, link_});
             } else if (pendingSpace_) {
-                runs.back().text += ' ';
+                append(runs.back(), ' ', file, n);
             }
             pendingSpace_ = false;
-            runs.back().text += c;
+            append(runs.back(), c, file, n);
         }
     }
 
@@ -382,10 +492,14 @@ private:
 
     const FileReader& reader_;
     Result& r_;
+    std::vector<fs::path> chain_;  // the files being read, outermost first
+    size_t sourceBytes_ = 0;  // read so far, against kMaxSourceBytes
+    bool sourceFull_ = false;
     bool started_ = false;
     bool ended_ = false;
     Panel* panel_ = nullptr;
     int listDepth_ = 0;
+    size_t elements_ = 0;  // of the current panel, as the library counts them
     uint8_t highlight_ = 0;
     uint16_t link_ = 0;
     bool pendingSpace_ = false;

@@ -18,24 +18,49 @@
  * Text flows: line ends and runs of blanks become one blank.  Source is
  * UTF-8 and is stored as code page 437.
  *
- * Errors carry "file:line: " and every error of a run is reported.
+ * Errors carry "file:line: " and every error of a run is reported.  What
+ * the library cannot hold is an error too: every count and length it keeps
+ * in 16 bits (title, headings, index terms and their number, text runs, the
+ * elements of a panel) and list depth in 8 bits.  Imbedding reads regular
+ * files only, no file that is being read already, at most kMaxImbedDepth
+ * deep, and at most kMaxFileBytes a file and kMaxSourceBytes in all.
  */
 #ifndef TELVANE_HELPC_HELPC_H
 #define TELVANE_HELPC_HELPC_H
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "help/library.h"
 
 namespace telvane::helpc {
 
-using FileReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
-std::optional<std::string> readDiskFile(const std::filesystem::path& path);
+inline constexpr int kMaxImbedDepth = 8;  // the main file counts as the first level
+inline constexpr size_t kMaxFileBytes = size_t{16} << 20;
+inline constexpr size_t kMaxSourceBytes = size_t{64} << 20;  // every file read, imbeds counted each time
+
+// A file's text, or nothing with the reason when the reader can give one.
+struct SourceText {
+    std::optional<std::string> text;
+    std::string refusal;
+    SourceText(std::optional<std::string> t = std::nullopt) : text(std::move(t)) {}
+    static SourceText refused(std::string why) {
+        SourceText s;
+        s.refusal = std::move(why);
+        return s;
+    }
+};
+
+using FileReader = std::function<SourceText(const std::filesystem::path&)>;
+// Reads a regular file of at most kMaxFileBytes; refuses devices, FIFOs and
+// directories without reading from them.
+SourceText readDiskFile(const std::filesystem::path& path);
 
 struct Result {
     pm::help::Library library;
