@@ -13,6 +13,7 @@
 
 #include "../e2e/watchdog.h"
 #include "help/library.h"
+#include "help/library_format.h"
 #include "helpc.h"
 
 namespace fs = std::filesystem;
@@ -128,8 +129,9 @@ TEST(HelpCompilerLimits, EachCountAndLengthTheLibraryHoldsIsAcceptedAtItsMaximum
         {"elements of a panel", kMax16,
          [&](size_t n) { return head + repeat(":p.x\n", n / 2 - 1) + ":p.x" + (n % 2 ? ":hp1.y:ehp1." : "") + "\n"; },
          "main.ipf:32770: error: panel 1 has more than 65535 paragraphs, list items and text runs"},
-        {"list depth", 255, [&](size_t n) { return head + repeat(":ul.\n", n) + ":li.deep\n" + repeat(":eul.\n", n); },
-         "main.ipf:258: error: lists nested more than 255 deep"},
+        {"list depth", pm::help::format::kMaxListDepth, [&](size_t n) { return head + repeat(":ul.\n", n) + ":li.deep\n" + repeat(":eul.\n", n); },
+         "main.ipf:" + std::to_string(pm::help::format::kMaxListDepth + 3) + ": error: lists nested more than " +
+             std::to_string(pm::help::format::kMaxListDepth) + " deep"},
     };
     for (const Limit& l : limits) {
         e2e::Watchdog watchdog(kDeadline, std::string("limit case ") + l.what);
@@ -231,4 +233,17 @@ TEST(HelpCompilerLimits, ImbeddingRefusesCyclesNonRegularFilesTooDeepAndTooLarge
         }
         EXPECT_LT(peakRssKb(), kMaxRssKb) << c.what;
     }
+}
+
+TEST(HelpCompilerLimits, ALibraryLargerThanAReaderTakesIsAnError) {
+    e2e::Watchdog watchdog(kDeadline, "a library past the reader's size");
+    // Panels of 60,000 letters each, one run apiece: past the size a reader
+    // takes, though no count or length of the format is exceeded.
+    const size_t panels = pm::help::format::kMaxFileSize / 60000 + 1;
+    std::string source = ":userdoc.\n";
+    for (size_t i = 1; i <= panels; ++i)
+        source += ":h1 res=" + std::to_string(i) + ".P\n:p." + std::string(60000, 'w') + "\n";
+    const auto r = compileString(source);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.errors[0], "error: the library would be larger than 16 MiB, more than a reader takes");
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "gfx/cp437.h"
+#include "help/library_format.h"
 #include "helpc.h"
 
 namespace telvane::helpc {
@@ -66,9 +67,10 @@ SourceText readDiskFile(const fs::path& path) {
 
 namespace {
 
-// The library keeps these counts and lengths in 16 bits, list depth in 8.
+// The library keeps these counts and lengths in 16 bits; lists nest as deep
+// as a reader takes them.
 constexpr size_t kMaxField16 = 0xFFFF;
-constexpr int kMaxListDepth = 0xFF;
+constexpr int kMaxListDepth = pm::help::format::kMaxListDepth;
 
 // A source byte yields at most a few library bytes (":p.x" is 4 source and
 // 9 library bytes), so the source cap keeps the library's sizes and offsets,
@@ -482,6 +484,9 @@ private:
         for (Panel& p : r_.library.panels)
             p.blocks.erase(std::remove_if(p.blocks.begin(), p.blocks.end(), [](const Block& b) { return b.runs.empty(); }),
                            p.blocks.end());
+        if (r_.errors.empty() && pm::help::encodeLibrary(r_.library).size() > pm::help::format::kMaxFileSize)
+            r_.errors.push_back("error: the library would be larger than " +
+                                std::to_string(pm::help::format::kMaxFileSize >> 20) + " MiB, more than a reader takes");
     }
 
     struct LinkUse {
