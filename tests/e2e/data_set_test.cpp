@@ -112,6 +112,12 @@ TEST(DataSet, EveryFileHoldsElevenShortAsciiLinesMatchingTheCatalogue) {
             EXPECT_LE(lines[i].size(), 64u) << "line " << i + 1;
             EXPECT_EQ(lines[i].find('\r'), std::string::npos) << "stray CR in line " << i + 1;
         }
+        // Line 1 is the number the dialog shows; the two double episodes name both halves.
+        const LONG number = EpisodeNumberOf(c);
+        const std::string shown = number == 101   ? "101/102"
+                                  : number == 725 ? "725/726"
+                                                  : std::to_string(number);
+        EXPECT_EQ(lines[0], shown) << "episode number of command " << c;
         EXPECT_EQ(lines[1], title.at(c)) << "title of command " << c;
         if (lines[2] != "< Data Not Available >") {
             const long air = airDate(lines[2]);

@@ -55,6 +55,39 @@ struct Expected {
     const char* text;
 };
 
+// The texts as the user must see them, written out here rather than taken
+// from the program's constants, so that a slip in a constant shows.
+const char kHelpText[] =
+    "Basically, if you found this Help Section,\n"
+    "you don't really need any help.\n"
+    "\n"
+    "Use the drop down menus on the menu\n"
+    "bar and choose from any of the various \n"
+    "program options.\n"
+    "\n"
+    "You can also use the buttons on the toolbar to perform some of the same actions.\n"
+    "\n"
+    "Oh! And a right mouse click anywhere inside the window pops up a Context Sensitive menu with the same options!\n"
+    "\n"
+    "The F1 Key will open the online help file which has some more detailed help.\n";
+const char kDisclaimerText[] =
+    "Skyrael: KVL and all of its characters and situations are trademarks of Halvard-Tresk "
+    "Television Studios. All rights reserved.\n"
+    "\n"
+    "The use of any of these protected character names or situations in this program is "
+    "strictly for entertainment purposes only!\n";
+const char kDataText[] = "I used: < Data Not Available > in any of the data fields that were incomplete.\n";
+const char kSharewareText[] =
+    "This program took quite a bit of hard\n"
+    "work to program (THOUSANDS of lines of\n"
+    "C++ code).\n"
+    "\n"
+    "\n"
+    "\n"
+    "            Corwin J. Pelletree\n"
+    "            1482 Tamarack Hollow Road\n"
+    "            Wrenfield Falls, VT 05987\n";
+
 }  // namespace
 
 TEST(Notices, FunctionKeysAndToolbarButtonsShowTheirNotice) {
@@ -63,10 +96,10 @@ TEST(Notices, FunctionKeysAndToolbarButtonsShowTheirNotice) {
         Expected box;
     };
     const Case cases[] = {
-        {VK_F2, CMD_HELP_TEXT, {"Totally Useless Help", HELP_TEXT}},
-        {VK_F3, CMD_DISCLAIMER, {"Standard Weasely Disclaimer", DISCLAIMER_TEXT}},
-        {VK_F4, CMD_INFO, {"The Info In This Program", DATA_TEXT}},
-        {VK_F6, CMD_SHAREWARE, {"Obnoxious Shareware Notice", SHAREWARE_TEXT}},
+        {VK_F2, CMD_HELP_TEXT, {"Totally Useless Help", kHelpText}},
+        {VK_F3, CMD_DISCLAIMER, {"Standard Weasely Disclaimer", kDisclaimerText}},
+        {VK_F4, CMD_INFO, {"The Info In This Program", kDataText}},
+        {VK_F6, CMD_SHAREWARE, {"Obnoxious Shareware Notice", kSharewareText}},
     };
     Program p;
     for (const Case& c : cases) {
@@ -139,7 +172,7 @@ TEST(QuitSequence, FarewellThenSharewareThenTheProgramEnds) {
         auto second = notice(p.driver);
         ASSERT_TRUE(second) << how;
         EXPECT_EQ(second->title, "Obnoxious Shareware Notice");
-        EXPECT_EQ(second->text, SHAREWARE_TEXT);
+        EXPECT_EQ(second->text, kSharewareText);
         EXPECT_FALSE(p.driver.finished()) << how;
         p.driver.key(VK_ENTER);
         EXPECT_EQ(p.driver.join(), 0) << how;

@@ -857,6 +857,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
 BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
 BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 BOOL APIENTRY WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
+/* Kept for PM code that places the pointer: moves only where PM believes it is, never the host's. */
 BOOL APIENTRY WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
 LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 LONG APIENTRY WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
