@@ -80,6 +80,49 @@ TEST(ActionBar, ChoosingAnItemByMouseDeliversItsCommandAndOpeningSubmenusNothing
     EXPECT_EQ(commandsSeen(), commands({1052}));
 }
 
+// The mouse in menu mode: a second press on the open bar item closes its
+// pull-down, a drag with the button down moves from pull-down to pull-down
+// and a release on an item chooses it, a press beside every menu leaves.
+TEST(ActionBar, PressDragAndReleaseAcrossTheBarAndItsPullDowns) {
+    Program p;
+    p.recordCommands();
+    const POINTL help = p.barItemCentre(ID_MENU_HELP);
+    p.driver.click(help.x, help.y);
+    const HWND helpMenu = p.shownMenuWith(CMD_ABOUT);
+    ASSERT_NE(helpMenu, 0u);
+    p.driver.click(help.x, help.y);
+    EXPECT_FALSE(p.driver.showing(helpMenu));
+
+    const POINTL episodes = p.barItemCentre(ID_MENU_EPISODES);
+    p.driver.buttonDown(episodes.x, episodes.y);
+    const HWND seasons = p.shownMenuWith(ID_MENU_SEASON3);
+    ASSERT_NE(seasons, 0u);
+    p.driver.mouseMove(help.x, help.y);
+    EXPECT_FALSE(p.driver.showing(seasons));
+    ASSERT_EQ(p.shownMenuWith(CMD_ABOUT), helpMenu);
+    const POINTL about = p.itemCentre(helpMenu, CMD_ABOUT);
+    p.driver.mouseMove(about.x, about.y);
+    EXPECT_TRUE(commandsSeen().empty());
+    p.driver.buttonUp(about.x, about.y);
+    EXPECT_EQ(commandsSeen(), commands({CMD_ABOUT}));
+    EXPECT_FALSE(p.driver.showing(helpMenu));
+
+    const HWND clientWnd = p.client();
+    RECTL client{};
+    p.driver.run([&] {
+        WinQueryWindowRect(clientWnd, &client);
+        WinMapWindowPoints(clientWnd, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&client), 2);
+    });
+    for (int button : {1, 3}) {
+        commandsSeen().clear();
+        p.driver.click(help.x, help.y);
+        ASSERT_TRUE(p.driver.showing(helpMenu));
+        p.driver.click((client.xLeft + client.xRight) / 2, (client.yBottom + client.yTop) / 2, button);
+        EXPECT_FALSE(p.driver.showing(helpMenu)) << "button " << button;
+        EXPECT_TRUE(commandsSeen().empty()) << "button " << button;
+    }
+}
+
 TEST(ActionBar, KeyboardMnemonicsDigitsAndArrowsChooseItems) {
     Program p;
     p.recordCommands();

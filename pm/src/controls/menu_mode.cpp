@@ -306,92 +306,123 @@ MRESULT menuIdleMouse(HWND menu, ULONG msg, MPARAM mp1) {
     return MRFROMSHORT(TRUE);
 }
 
+namespace {
+
+// Where the pointer is while menu mode holds the mouse.
+enum class Place {
+    Outside,  // over no open menu
+    Bar,      // over the action bar that is the tree's root
+    Menu,     // over an open pull-down, cascade or pop-up
+};
+
+struct Pointer {
+    Place place = Place::Outside;
+    HWND menu = 0;
+    MenuData* data = nullptr;
+    int index = -1;  // the item under the pointer, -1 for none
+
+    const MenuItemData& item() const { return data->items[index]; }
+    bool onSelectable() const { return index >= 0 && item().selectable(); }
+};
+
+Pointer classify(POINTL screen) {
+    const Hit hit = hitTest(screen);
+    if (!hit.menu) return {};
+    MenuData* m = menuData(hit.menu);
+    const Place place = hit.menu == mode().root && m->actionBar ? Place::Bar : Place::Menu;
+    return {place, hit.menu, m, hit.index};
+}
+
+// Selects the item in its menu, closes what was open below that menu and
+// opens the item's cascade.
+void selectInMenu(const Pointer& p) {
+    closeAfter(p.menu);
+    select(p.menu, p.index);
+    if (p.item().submenu) openSubmenu(p.menu, p.index, false);
+}
+
+// On the bar a press opens the item's pull-down, or presses an item that
+// has none; a second press on the open one, or a press beside the items,
+// leaves menu mode.
+void pressOnBar(HWND root, const Pointer& p) {
+    if (!p.onSelectable() || (p.index == p.data->selected && mode().chain.size() > 1)) {
+        menuEndMode();
+        return;
+    }
+    select(root, p.index);
+    if (p.item().submenu) {
+        openSubmenu(root, p.index, false);
+    } else {
+        closeAfter(root);
+        p.data->pressed = p.index;
+        WinInvalidateRect(root, nullptr, FALSE);
+    }
+}
+
+// A press beside every open menu leaves menu mode.
+void onPress(HWND root, const Pointer& p) {
+    if (p.place == Place::Outside) {
+        menuEndMode();
+        return;
+    }
+    mode().button = true;
+    if (p.place == Place::Bar)
+        pressOnBar(root, p);
+    else if (p.onSelectable())
+        selectInMenu(p);
+}
+
+// The selection follows the pointer; on the bar only while a pull-down is
+// open or the button is down.
+void onMove(HWND root, const Pointer& p) {
+    if (!p.onSelectable() || p.index == p.data->selected) return;
+    if (p.place == Place::Menu) {
+        selectInMenu(p);
+        return;
+    }
+    if (mode().chain.size() == 1 && !mode().button) return;
+    select(root, p.index);
+    p.data->pressed = -1;
+    if (p.item().submenu)
+        openSubmenu(root, p.index, false);
+    else
+        closeAfter(root);
+}
+
+// A release on the bar item that was pressed, or on an item without a
+// cascade, chooses it.
+void onRelease(HWND root, const Pointer& p) {
+    mode().button = false;
+    MenuData* rm = menuData(root);
+    const int pressed = rm ? rm->pressed : -1;
+    if (rm && pressed >= 0) {
+        rm->pressed = -1;
+        WinInvalidateRect(root, nullptr, FALSE);
+        if (p.menu == root && p.index == pressed)
+            execute(root, pressed, true);
+        else if (mode().chain.size() == 1)
+            menuEndMode();
+        return;
+    }
+    if (p.onSelectable() && !p.item().submenu) execute(p.menu, p.index, true);
+}
+
+}  // namespace
+
 MRESULT menuModeMouse(HWND root, ULONG msg, MPARAM mp1) {
-    POINTL screen = toScreen(root, mp1);
-    Hit hit = hitTest(screen);
+    const Pointer p = classify(toScreen(root, mp1));
     switch (msg) {
         case WM_BUTTON1DOWN:
-        case WM_BUTTON1DBLCLK: {
-            if (!hit.menu) {
-                menuEndMode();
-                return MRFROMSHORT(TRUE);
-            }
-            mode().button = true;
-            MenuData* m = menuData(hit.menu);
-            if (hit.menu == mode().root && m->actionBar) {
-                if (hit.index < 0 || !m->items[hit.index].selectable()) {
-                    menuEndMode();
-                    return MRFROMSHORT(TRUE);
-                }
-                if (hit.index == m->selected && mode().chain.size() > 1) {  // a second click closes it
-                    menuEndMode();
-                    return MRFROMSHORT(TRUE);
-                }
-                select(root, hit.index);
-                if (m->items[hit.index].submenu) {
-                    openSubmenu(root, hit.index, false);
-                } else {
-                    closeAfter(root);
-                    m->pressed = hit.index;
-                    WinInvalidateRect(root, nullptr, FALSE);
-                }
-                return MRFROMSHORT(TRUE);
-            }
-            if (hit.index >= 0 && m->items[hit.index].selectable()) {
-                closeAfter(hit.menu);
-                select(hit.menu, hit.index);
-                if (m->items[hit.index].submenu) openSubmenu(hit.menu, hit.index, false);
-            }
-            return MRFROMSHORT(TRUE);
-        }
-        case WM_MOUSEMOVE: {
-            if (!hit.menu || hit.index < 0) return MRFROMSHORT(TRUE);
-            MenuData* m = menuData(hit.menu);
-            const MenuItemData& it = m->items[hit.index];
-            if (!it.selectable() || hit.index == m->selected) return MRFROMSHORT(TRUE);
-            if (hit.menu == mode().root && m->actionBar) {
-                if (mode().chain.size() > 1 || mode().button) {
-                    select(root, hit.index);
-                    m->pressed = -1;
-                    if (it.submenu)
-                        openSubmenu(root, hit.index, false);
-                    else
-                        closeAfter(root);
-                }
-                return MRFROMSHORT(TRUE);
-            }
-            closeAfter(hit.menu);
-            select(hit.menu, hit.index);
-            if (it.submenu) openSubmenu(hit.menu, hit.index, false);
-            return MRFROMSHORT(TRUE);
-        }
-        case WM_BUTTON1UP: {
-            mode().button = false;
-            MenuData* rm = menuData(root);
-            const int pressed = rm ? rm->pressed : -1;
-            if (rm && pressed >= 0) {
-                rm->pressed = -1;
-                WinInvalidateRect(root, nullptr, FALSE);
-                if (hit.menu == root && hit.index == pressed)
-                    execute(root, pressed, true);
-                else if (mode().chain.size() == 1)
-                    menuEndMode();
-                return MRFROMSHORT(TRUE);
-            }
-            if (hit.menu && hit.index >= 0) {
-                MenuData* m = menuData(hit.menu);
-                const MenuItemData& it = m->items[hit.index];
-                if (it.selectable() && !it.submenu) execute(hit.menu, hit.index, true);
-            }
-            return MRFROMSHORT(TRUE);
-        }
+        case WM_BUTTON1DBLCLK: onPress(root, p); break;
+        case WM_MOUSEMOVE: onMove(root, p); break;
+        case WM_BUTTON1UP: onRelease(root, p); break;
         case WM_BUTTON2DOWN:
         case WM_BUTTON3DOWN:
-            if (!hit.menu) menuEndMode();
-            return MRFROMSHORT(TRUE);
-        default:
-            return MRFROMSHORT(TRUE);
+            if (p.place == Place::Outside) menuEndMode();
+            break;
+        default: break;
     }
+    return MRFROMSHORT(TRUE);
 }
 
 namespace {
