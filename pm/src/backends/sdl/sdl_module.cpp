@@ -45,7 +45,9 @@ TelvaneSdlDesktop* create() noexcept {
     }
 }
 
-void destroy(TelvaneSdlDesktop* d) noexcept { std::unique_ptr<SdlDesktop>{self(d)}; }
+void destroy(TelvaneSdlDesktop* d) noexcept {
+    std::unique_ptr<SdlDesktop> owned(self(d));  // made by create, from this side
+}
 
 int32_t open(TelvaneSdlDesktop* d, int32_t* width, int32_t* height, char* error, size_t errorSize) noexcept {
     char none[1];
