@@ -7,7 +7,6 @@
 #include "backends/sdl/sdl_events.h"
 #include "pm/pm.h"
 
-using pm::InputEvent;
 using pm::sdl::EventTranslator;
 
 namespace {
@@ -44,13 +43,13 @@ std::vector<SDL_Event> ctrlRBurst() {
 
 TEST(SdlEvents, QueuedKeysKeepTheModifiersTheyWereTypedWith) {
     EventTranslator t;
-    std::vector<InputEvent> out;
+    std::vector<TelvaneSdlEvent> out;
     for (const SDL_Event& e : ctrlRBurst())
         if (auto ev = t.translate(e)) out.push_back(*ev);
     ASSERT_EQ(out.size(), 10u);
     int ctrlR = 0;
-    for (const InputEvent& ev : out)
-        if (ev.keyDown && ev.ch == 'r') {
+    for (const TelvaneSdlEvent& ev : out)
+        if (ev.key_down && ev.ch == 'r') {
             EXPECT_EQ(ev.modifiers, KC_CTRL);
             ++ctrlR;
         }
@@ -58,7 +57,7 @@ TEST(SdlEvents, QueuedKeysKeepTheModifiersTheyWereTypedWith) {
     EXPECT_EQ(out[4].vk, VK_NEWLINE);
     EXPECT_EQ(out[4].modifiers, 0);  // Ctrl was released before Enter
     EXPECT_EQ(out[3].vk, VK_CTRL);
-    EXPECT_FALSE(out[3].keyDown);
+    EXPECT_FALSE(out[3].key_down);
     EXPECT_EQ(out[3].modifiers, 0);
 }
 
@@ -96,7 +95,7 @@ TEST(SdlEvents, MouseEventsTakeTheModifiersOfTheKeysQueuedBeforeThem) {
     t.translate(key(true, SDLK_LCTRL, KMOD_LCTRL));
     auto down = t.translate(button(true));
     ASSERT_TRUE(down);
-    EXPECT_EQ(down->type, InputEvent::Type::ButtonDown);
+    EXPECT_EQ(down->type, TELVANE_SDL_BUTTON_DOWN);
     EXPECT_EQ(down->modifiers, KC_CTRL);
     t.translate(key(false, SDLK_LCTRL, KMOD_NONE));
     EXPECT_EQ(t.translate(button(false))->modifiers, 0);

@@ -1,7 +1,6 @@
 // Which screen a real session gets: each top-level window a window of the X
 // display, or the single host window holding a PM desktop (SDL2), which is
 // loaded only when chosen so that the X11 path maps none of SDL's libraries.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
@@ -10,7 +9,7 @@
 #include <string>
 
 #include "backends/backend_choice.h"
-#include "backends/sdl/sdl_backend.h"
+#include "backends/sdl_module_backend.h"
 #include "backends/x11/x11_backend.h"
 
 #ifndef MODULE_DIRECTORY_FROM_BINARY
@@ -21,7 +20,6 @@ namespace pm {
 
 namespace {
 constexpr const char* kSdlModule = "libtelvane-sdl.so";
-constexpr const char* kSdlEntry = "telvane_create_sdl_backend";
 
 // Stands in when the desktop module cannot be loaded, to say why.
 class UnavailableBackend final : public Backend {
@@ -60,18 +58,7 @@ std::unique_ptr<Backend> loadSdlBackend() {
         if (dir.empty()) continue;
         const std::string path = dir + "/" + kSdlModule;
         if (access(path.c_str(), R_OK) != 0) continue;
-        // Never closed: the backend's code lives there until the process ends.
-        void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        if (!module) {
-            error = dlerror();
-            continue;
-        }
-        auto create = reinterpret_cast<decltype(&telvane_create_sdl_backend)>(dlsym(module, kSdlEntry));
-        if (!create) {
-            error = path + " has no " + kSdlEntry;
-            continue;
-        }
-        return std::unique_ptr<Backend>(create());
+        if (auto backend = loadSdlModuleBackend(path, error)) return backend;
     }
     if (error.empty())
         error = std::string(kSdlModule) + " was found neither beside the program nor in " + exe + "/" +

@@ -14,7 +14,8 @@
 // DestroyWindow before that wake-up, which then fails with BadWindow
 // (X_SendEvent) and Xlib's default handler ends the program with exit 1.
 // A lost X connection ends the program at once with one line and exit 1.
-#include <SDL.h>
+#include "backends/sdl/sdl_backend.h"
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
@@ -26,16 +27,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
 
-#include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_x11.h"
-#include "backends/sdl/sdl_backend.h"
-#include "gfx/cp437.h"
 #include "pm/pm.h"
 
-namespace pm {
+namespace pm::sdl {
 
 namespace {
 
@@ -63,7 +59,7 @@ private:
     sigset_t before_{};
 };
 
-std::string envOrEmpty(const char* name) {
+const char* envOrEmpty(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
@@ -86,7 +82,7 @@ int lostDisplay(void*) {
 // Installs lostDisplay in the libX11 that SDL loaded; the program itself
 // does not link libX11.
 void watchX11Connection() {
-    std::snprintf(g_displayName, sizeof g_displayName, "%s", envOrEmpty("DISPLAY").c_str());
+    std::snprintf(g_displayName, sizeof g_displayName, "%s", envOrEmpty("DISPLAY"));
     void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!x11) return;
     using Handler = int (*)(void*);
@@ -97,216 +93,211 @@ void watchX11Connection() {
 
 // ---- choosing the video driver ---------------------------------------------
 
-bool initVideo(std::string& error) {
-    const std::string named = envOrEmpty("SDL_VIDEODRIVER");
-    if (!named.empty()) {
+bool initVideo(char* error, size_t errorSize) {
+    const char* named = envOrEmpty("SDL_VIDEODRIVER");
+    if (*named) {
         // The user's choice, whatever it is.
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        error = "cannot open the display with SDL_VIDEODRIVER=" + named + ": " + SDL_GetError();
+        std::snprintf(error, errorSize, "cannot open the display with SDL_VIDEODRIVER=%s: %s", named,
+                      SDL_GetError());
         return false;
     }
-    const std::string x11 = envOrEmpty("DISPLAY");
-    const std::string wayland = envOrEmpty("WAYLAND_DISPLAY");
-    if (x11.empty() && wayland.empty()) {
-        error = "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    const char* x11 = envOrEmpty("DISPLAY");
+    const char* wayland = envOrEmpty("WAYLAND_DISPLAY");
+    if (!*x11 && !*wayland) {
+        std::snprintf(error, errorSize, "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
         return false;
     }
-    std::string why;
-    auto attempt = [&](const char* driver, const std::string& display, const char* variable) {
-        if (display.empty()) return false;
+    char why[512] = "";
+    auto attempt = [&](const char* driver, const char* display, const char* variable) {
+        if (!*display) return false;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        if (!why.empty()) why += "; ";
-        why += std::string(variable) + "=" + display + " does not answer";
+        const size_t used = std::strlen(why);
+        std::snprintf(why + used, sizeof why - used, "%s%s=%s does not answer", used ? "; " : "", variable,
+                      display);
         return false;
     };
     if (attempt("x11", x11, "DISPLAY") || attempt("wayland", wayland, "WAYLAND_DISPLAY")) return true;
-    error = "cannot open the display: " + why;
+    std::snprintf(error, errorSize, "cannot open the display: %s", why);
     return false;
 }
 
-class SdlBackend final : public Backend {
-public:
-    ~SdlBackend() override {
-        if (audio_) SDL_CloseAudioDevice(audio_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (initialised_) SDL_Quit();
+}  // namespace
+
+SdlDesktop::~SdlDesktop() {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_Quit();
+}
+
+bool SdlDesktop::open(int& width, int& height, char* error, size_t errorSize) {
+    // Keep GL, Mesa and LLVM out of the process: we only need a surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // A catalogue browser has no business keeping the screen saver away.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (!initVideo(error, errorSize)) return false;
+    initialised_ = true;
+    const bool onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (onX11) watchX11Connection();
+
+    SDL_Rect usable{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    // A whole scale factor keeps the pixels crisp on large screens.
+    const int scale = std::max(1, std::min(usable.w / 1280, usable.h / 960));
+    events_ = EventTranslator(scale);
+    // The usable area still holds the host window's own title bar.
+    constexpr int kDecoration = 40;
+    width = std::min(1024, usable.w / scale);
+    height = std::min(768, (usable.h - kDecoration) / scale);
+    // TELVANE_DESKTOP=WIDTHxHEIGHT asks for a desktop of that size.
+    int wantW = 0, wantH = 0;
+    if (std::sscanf(envOrEmpty("TELVANE_DESKTOP"), "%dx%d", &wantW, &wantH) == 2 && wantW >= 320 &&
+        wantH >= 200 && wantW <= 8192 && wantH <= 8192) {
+        width = wantW;
+        height = wantH;
     }
-
-    bool open(int& width, int& height, std::string& error) override {
-        // Keep GL, Mesa and LLVM out of the process: we only need a surface.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        // A catalogue browser has no business keeping the screen saver away.
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (!initVideo(error)) return false;
-        initialised_ = true;
-        const bool onX11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-        if (onX11) watchX11Connection();
-
-        SDL_Rect usable{0, 0, 1024, 768};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        // A whole scale factor keeps the pixels crisp on large screens.
-        const int scale = std::max(1, std::min(usable.w / 1280, usable.h / 960));
-        events_ = sdl::EventTranslator(scale);
-        // The usable area still holds the host window's own title bar.
-        constexpr int kDecoration = 40;
-        width = std::min(1024, usable.w / scale);
-        height = std::min(768, (usable.h - kDecoration) / scale);
-        // TELVANE_DESKTOP=WIDTHxHEIGHT asks for a desktop of that size.
-        int wantW = 0, wantH = 0;
-        if (std::sscanf(envOrEmpty("TELVANE_DESKTOP").c_str(), "%dx%d", &wantW, &wantH) == 2 && wantW >= 320 &&
-            wantH >= 200 && wantW <= 8192 && wantH <= 8192) {
-            width = wantW;
-            height = wantH;
-        }
-        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                                   height * scale, SDL_WINDOW_RESIZABLE);
-        if (!window_) {
-            error = std::string("cannot create the host window: ") + SDL_GetError();
-            return false;
-        }
-        if (onX11) xfd_ = sdl::x11ConnectionFd(window_);
-        return true;
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        std::snprintf(error, errorSize, "cannot create the host window: %s", SDL_GetError());
+        return false;
     }
+    if (onX11) xfd_ = x11ConnectionFd(window_);
+    return true;
+}
 
-    void setTitle(const std::string& cp437Title) override {
-        SDL_SetWindowTitle(window_, gfx::cp437ToUtf8(cp437Title).c_str());
-    }
+void SdlDesktop::setTitle(const char* utf8) {
+    if (window_) SDL_SetWindowTitle(window_, utf8);
+}
 
-    void present(const gfx::Framebuffer& fb, const gfx::Region& dirty) override {
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
-        if (!s) return;
-        const int scale = events_.scale();
-        // The framebuffer holds 0x00RRGGBB; the usual X11 surface holds the
-        // same, so rows are copied as they are.
-        const bool sameLayout = s->format->format == SDL_PIXELFORMAT_RGB888 ||
-                                s->format->format == SDL_PIXELFORMAT_ARGB8888;
-        const uint32_t alpha = s->format->Amask;
-        SDL_LockSurface(s);
-        rects_.clear();
-        for (const gfx::Rect& r0 : dirty.rects()) {
-            gfx::Rect r = r0.intersected({0, 0, fb.width(), fb.height()});
-            r = r.intersected({0, 0, s->w / scale, s->h / scale});
-            if (r.empty()) continue;
-            for (int y = r.y0; y < r.y1; ++y) {
-                const uint32_t* src = fb.pixels() + static_cast<size_t>(y) * fb.width();
-                for (int sy = 0; sy < scale; ++sy) {
-                    auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y * scale + sy) * s->pitch;
-                    if (sameLayout && scale == 1 && !alpha) {
-                        std::memcpy(dst + r.x0 * 4, src + r.x0, static_cast<size_t>(r.width()) * 4);
-                    } else if (sameLayout) {
-                        auto* out = reinterpret_cast<uint32_t*>(dst);
-                        for (int x = r.x0; x < r.x1; ++x)
-                            for (int sx = 0; sx < scale; ++sx) out[x * scale + sx] = src[x] | alpha;
-                    } else {
-                        const int bpp = s->format->BytesPerPixel;
-                        for (int x = r.x0; x < r.x1; ++x) {
-                            uint32_t c = src[x];
-                            uint32_t v = SDL_MapRGB(s->format, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
-                            for (int sx = 0; sx < scale; ++sx) std::memcpy(dst + (x * scale + sx) * bpp, &v, bpp);
-                        }
+void SdlDesktop::present(const uint32_t* pixels, int width, int height, const TelvaneSdlRect* dirty,
+                         size_t count) {
+    if (!window_ || !pixels || width <= 0 || height <= 0) return;
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    const int scale = events_.scale();
+    // The picture holds 0x00RRGGBB; the usual X11 surface holds the same, so
+    // rows are copied as they are.
+    const bool sameLayout =
+        s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const uint32_t alpha = s->format->Amask;
+    // Handed to SDL a batch at a time: a fixed buffer, no allocation.
+    constexpr size_t kBatch = 128;
+    SDL_Rect rects[kBatch];
+    size_t batched = 0;
+    SDL_LockSurface(s);
+    for (size_t i = 0; i < count; ++i) {
+        const int x0 = std::max(dirty[i].x0, 0), y0 = std::max(dirty[i].y0, 0);
+        const int x1 = std::min({dirty[i].x1, width, s->w / scale});
+        const int y1 = std::min({dirty[i].y1, height, s->h / scale});
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int sy = 0; sy < scale; ++sy) {
+                auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y * scale + sy) * s->pitch;
+                if (sameLayout && scale == 1 && !alpha) {
+                    std::memcpy(dst + x0 * 4, src + x0, static_cast<size_t>(x1 - x0) * 4);
+                } else if (sameLayout) {
+                    auto* out = reinterpret_cast<uint32_t*>(dst);
+                    for (int x = x0; x < x1; ++x)
+                        for (int sx = 0; sx < scale; ++sx) out[x * scale + sx] = src[x] | alpha;
+                } else {
+                    const int bpp = s->format->BytesPerPixel;
+                    for (int x = x0; x < x1; ++x) {
+                        uint32_t c = src[x];
+                        uint32_t v = SDL_MapRGB(s->format, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+                        for (int sx = 0; sx < scale; ++sx) std::memcpy(dst + (x * scale + sx) * bpp, &v, bpp);
                     }
                 }
             }
-            rects_.push_back({r.x0 * scale, r.y0 * scale, r.width() * scale, r.height() * scale});
         }
-        SDL_UnlockSurface(s);
-        if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
-    }
-
-    std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) override {
-        for (;;) {
-            // SDL turns SIGINT/SIGTERM into SDL_QUIT on its next pump.  Held
-            // back from the drain until ppoll lets them in atomically, a
-            // signal either shows up in the drain or wakes the wait; arriving
-            // in between it would sleep until the next X event.
-            QuitSignalsHeld held(xfd_ >= 0);
-            if (auto ev = pollEvent()) return ev;
-            int timeout = -1;
-            if (deadlineMs) {
-                uint64_t now = nowMs();
-                if (now >= *deadlineMs) return std::nullopt;
-                timeout = static_cast<int>(std::min<uint64_t>(*deadlineMs - now, 1 << 30));
-            }
-            if (xfd_ >= 0) {
-                // Everything Xlib had read is in SDL's queue now (the poll
-                // above pumped it), so the socket is the only place left
-                // for input to arrive.  A broken connection wakes us too,
-                // and the next pump hands it to lostDisplay.
-                pollfd p{xfd_, POLLIN, 0};
-                timespec ts{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
-                if (ppoll(&p, 1, timeout < 0 ? nullptr : &ts, held.waitMask()) < 0 && errno != EINTR)
-                    return std::nullopt;
-                if (p.revents & POLLNVAL) xfd_ = -1;  // not ours to watch any more: SDL's wait
-                continue;
-            }
-            SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, timeout)) {
-                if (auto ev = events_.translate(e)) return ev;
-            } else if (timeout < 0) {
-                return std::nullopt;  // an error, not a time-out
-            }
+        rects[batched++] = {x0 * scale, y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale};
+        if (batched == kBatch) {
+            SDL_UnlockSurface(s);
+            SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(batched));
+            SDL_LockSurface(s);
+            batched = 0;
         }
     }
-
-    std::optional<InputEvent> pollEvent() override {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (auto ev = events_.translate(e)) return ev;
-        return std::nullopt;
-    }
-
-    uint64_t nowMs() override { return SDL_GetTicks64(); }
-
-    void setClipboardText(const std::string& cp437) override {
-        SDL_SetClipboardText(gfx::cp437ToUtf8(cp437).c_str());
-    }
-
-    void alarm(unsigned long type) override {
-        // A short square-wave beep; hosts without audio stay silent.
-        if (audioFailed_) return;
-        if (!audio_) {
-            // Tried once: a host without audio stays silent without retrying.
-            audioFailed_ = true;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-            SDL_AudioSpec want{}, have{};
-            want.freq = 22050;
-            want.format = AUDIO_S16SYS;
-            want.channels = 1;
-            want.samples = 512;
-            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-            if (!audio_) {
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                return;
-            }
-            audioFailed_ = false;
-            SDL_PauseAudioDevice(audio_, 0);
-        }
-        const int hz = type == WA_ERROR ? 440 : type == WA_WARNING ? 660 : 880;
-        const int n = 22050 / 8;
-        std::vector<int16_t> samples(n);
-        for (int i = 0; i < n; ++i) samples[i] = ((i * 2 * hz / 22050) % 2) ? 6000 : -6000;
-        SDL_ClearQueuedAudio(audio_);
-        SDL_QueueAudio(audio_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(int16_t)));
-    }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_AudioDeviceID audio_ = 0;
-    bool audioFailed_ = false;
-    bool initialised_ = false;
-    int xfd_ = -1;  // the X connection, when on X11
-    sdl::EventTranslator events_;
-    std::vector<SDL_Rect> rects_;
-};
-
-}  // namespace
-
-}  // namespace pm
-
-// The module's one entry point, looked up by name when the program loads it.
-extern "C" __attribute__((visibility("default"))) pm::Backend* telvane_create_sdl_backend() {
-    return std::make_unique<pm::SdlBackend>().release();  // the caller's unique_ptr owns it
+    SDL_UnlockSurface(s);
+    if (batched) SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(batched));
 }
+
+std::optional<TelvaneSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> deadlineMs) {
+    for (;;) {
+        // SDL turns SIGINT/SIGTERM into SDL_QUIT on its next pump.  Held
+        // back from the drain until ppoll lets them in atomically, a
+        // signal either shows up in the drain or wakes the wait; arriving
+        // in between it would sleep until the next X event.
+        QuitSignalsHeld held(xfd_ >= 0);
+        if (auto ev = pollEvent()) return ev;
+        int timeout = -1;
+        if (deadlineMs) {
+            uint64_t now = nowMs();
+            if (now >= *deadlineMs) return std::nullopt;
+            timeout = static_cast<int>(std::min<uint64_t>(*deadlineMs - now, 1 << 30));
+        }
+        if (xfd_ >= 0) {
+            // Everything Xlib had read is in SDL's queue now (the poll
+            // above pumped it), so the socket is the only place left
+            // for input to arrive.  A broken connection wakes us too,
+            // and the next pump hands it to lostDisplay.
+            pollfd p{xfd_, POLLIN, 0};
+            timespec ts{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+            if (ppoll(&p, 1, timeout < 0 ? nullptr : &ts, held.waitMask()) < 0 && errno != EINTR)
+                return std::nullopt;
+            if (p.revents & POLLNVAL) xfd_ = -1;  // not ours to watch any more: SDL's wait
+            continue;
+        }
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeout)) {
+            if (auto ev = events_.translate(e)) return ev;
+        } else if (timeout < 0) {
+            return std::nullopt;  // an error, not a time-out
+        }
+    }
+}
+
+std::optional<TelvaneSdlEvent> SdlDesktop::pollEvent() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (auto ev = events_.translate(e)) return ev;
+    return std::nullopt;
+}
+
+uint64_t SdlDesktop::nowMs() { return SDL_GetTicks64(); }
+
+void SdlDesktop::setClipboardText(const char* utf8) { SDL_SetClipboardText(utf8); }
+
+void SdlDesktop::alarm(unsigned long type) {
+    // A short square-wave beep; hosts without audio stay silent.
+    if (audioFailed_) return;
+    constexpr int kRate = 22050;
+    if (!audio_) {
+        // Tried once: a host without audio stays silent without retrying.
+        audioFailed_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec want{}, have{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audio_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        audioFailed_ = false;
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+    const int hz = type == WA_ERROR ? 440 : type == WA_WARNING ? 660 : 880;
+    int16_t samples[kRate / 8];
+    for (int i = 0; i < kRate / 8; ++i) samples[i] = ((i * 2 * hz / kRate) % 2) ? 6000 : -6000;
+    SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, samples, static_cast<Uint32>(sizeof samples));
+}
+
+}  // namespace pm::sdl

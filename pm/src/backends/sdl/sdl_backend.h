@@ -1,8 +1,47 @@
 // The SDL2 screen: one host window is the desktop.  It is built as a module
-// of its own and loaded by name only when chosen (backends/backend_choice.cpp).
+// of its own, loaded by name only when chosen, and reached through the C
+// table of sdl_module_abi.h (sdl_module.cpp), so it keeps to C types at its
+// edges and to no C++ library code that would need the runtime's own symbols.
 #pragma once
 
-#include "core/backend.h"
+#include <SDL.h>
 
-// The module's one entry point; the caller owns the backend it returns.
-extern "C" pm::Backend* telvane_create_sdl_backend();
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "backends/sdl/sdl_events.h"
+#include "backends/sdl/sdl_module_abi.h"
+
+namespace pm::sdl {
+
+class SdlDesktop {
+public:
+    SdlDesktop() = default;
+    ~SdlDesktop();
+    SdlDesktop(const SdlDesktop&) = delete;
+    SdlDesktop& operator=(const SdlDesktop&) = delete;
+
+    // Opens the display and the window; fills the desktop size.  False with
+    // the reason in error (cut to fit errorSize) on failure.
+    bool open(int& width, int& height, char* error, size_t errorSize);
+    void setTitle(const char* utf8);
+    void present(const uint32_t* pixels, int width, int height, const TelvaneSdlRect* dirty, size_t count);
+    // Blocks until an event arrives or the deadline passes; nullopt on
+    // time-out.  No deadline: waits for input indefinitely.
+    std::optional<TelvaneSdlEvent> waitEvent(std::optional<uint64_t> deadlineMs);
+    std::optional<TelvaneSdlEvent> pollEvent();
+    uint64_t nowMs();
+    void alarm(unsigned long type);
+    void setClipboardText(const char* utf8);
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;
+    bool audioFailed_ = false;
+    bool initialised_ = false;
+    int xfd_ = -1;  // the X connection, when on X11
+    EventTranslator events_;
+};
+
+}  // namespace pm::sdl

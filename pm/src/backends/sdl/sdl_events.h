@@ -1,5 +1,5 @@
-// Turning SDL events into the window system's input events.  Kept apart
-// from the display so that tests can feed it events without a display.
+// Turning SDL events into the module's input events (sdl_module_abi.h).
+// Kept apart from the display so that tests can feed it events without one.
 #pragma once
 
 #include <SDL.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/backend.h"
+#include "backends/sdl/sdl_module_abi.h"
 
 namespace pm::sdl {
 
@@ -21,7 +21,7 @@ public:
     // nullopt for events the window system has no use for.  Modifiers are
     // those of the event itself, never SDL's state of "now": a key still in
     // the queue when later keys were pumped keeps the Ctrl it was typed with.
-    std::optional<InputEvent> translate(const SDL_Event& e);
+    std::optional<TelvaneSdlEvent> translate(const SDL_Event& e);
 
     // The modifiers as of the last key event translated; mouse events, which
     // carry none of their own, take these, so they too follow queue order.

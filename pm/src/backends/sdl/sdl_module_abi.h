@@ -1,0 +1,95 @@
+/* The boundary between the program and its SDL2 desktop-window module
+ * (libtelvane-sdl.so).  Plain C on both sides: the program links its C++
+ * runtime in while the module uses the shared one, so no C++ type, vtable,
+ * exception or ownership crosses.  Change anything here and bump
+ * TELVANE_SDL_MODULE_ABI_VERSION: the program refuses a module of another
+ * version. */
+#ifndef PM_BACKENDS_SDL_MODULE_ABI_H
+#define PM_BACKENDS_SDL_MODULE_ABI_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "backends/module_abi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define TELVANE_SDL_MODULE_ABI_VERSION 1u
+#define TELVANE_SDL_MODULE_ENTRY "telvane_sdl_module" /* a TelvaneModuleEntry */
+
+typedef enum TelvaneSdlEventType {
+    TELVANE_SDL_MOUSE_MOVE = 1,
+    TELVANE_SDL_BUTTON_DOWN = 2,
+    TELVANE_SDL_BUTTON_UP = 3,
+    TELVANE_SDL_KEY = 4,
+    TELVANE_SDL_CLOSE_REQUEST = 5,
+    TELVANE_SDL_RESIZE = 6,
+    TELVANE_SDL_EXPOSE = 7,
+    TELVANE_SDL_HOST_FOCUS = 8
+} TelvaneSdlEventType;
+
+/* One input event; coordinates and sizes are desktop pixels. */
+typedef struct TelvaneSdlEvent {
+    int32_t type;              /* TelvaneSdlEventType */
+    int32_t x, y;              /* mouse events */
+    int32_t button;            /* 1..3 */
+    int32_t width, height;     /* resize: the new desktop size; expose: 0 for all of it */
+    uint16_t vk;               /* VK_ code, 0 for pure character keys */
+    uint16_t modifiers;        /* KC_SHIFT | KC_CTRL | KC_ALT */
+    uint8_t ch;                /* code page 437 character, 0 if none */
+    uint8_t scancode;
+    uint8_t key_down;          /* key: press (1) or release (0) */
+    uint8_t repeat;
+    uint8_t focused;           /* host focus: gained (1) or lost (0) */
+    uint8_t reserved[7];
+    uint64_t time_ms;
+} TelvaneSdlEvent;
+
+#ifdef __cplusplus
+static_assert(sizeof(TelvaneSdlEvent) == 48, "the event's layout is part of the interface");
+#else
+_Static_assert(sizeof(TelvaneSdlEvent) == 48, "the event's layout is part of the interface");
+#endif
+
+/* A rectangle of the desktop: x0 <= x < x1, y0 <= y < y1. */
+typedef struct TelvaneSdlRect {
+    int32_t x0, y0, x1, y1;
+} TelvaneSdlRect;
+
+/* The desktop window; created and destroyed only by the module. */
+typedef struct TelvaneSdlDesktop TelvaneSdlDesktop;
+
+typedef struct TelvaneSdlModule {
+    uint32_t abi_version; /* TELVANE_SDL_MODULE_ABI_VERSION */
+    uint32_t size;        /* sizeof(TelvaneSdlModule) */
+
+    /* NULL when out of memory. */
+    TelvaneSdlDesktop* (*create)(void);
+    void (*destroy)(TelvaneSdlDesktop*);
+    /* Opens the display and the window and sets the desktop size; on failure
+     * TELVANE_MODULE_FAILED with the reason (UTF-8, NUL-terminated, cut to
+     * fit) in error[0..error_size). */
+    int32_t (*open)(TelvaneSdlDesktop*, int32_t* width, int32_t* height, char* error, size_t error_size);
+    /* The window title, UTF-8, `length` bytes (no terminator needed). */
+    int32_t (*set_title)(TelvaneSdlDesktop*, const char* utf8, size_t length);
+    /* Shows the dirty rectangles of a width x height picture of 0x00RRGGBB
+     * pixels, rows of `width` pixels, top row first. */
+    int32_t (*present)(TelvaneSdlDesktop*, const uint32_t* pixels, int32_t width, int32_t height,
+                       const TelvaneSdlRect* dirty, size_t dirty_count);
+    /* 1 with *event filled, 0 when the deadline passed (or none was waiting),
+     * negative on failure.  has_deadline 0: wait for input indefinitely. */
+    int32_t (*wait_event)(TelvaneSdlDesktop*, int32_t has_deadline, uint64_t deadline_ms, TelvaneSdlEvent* event);
+    int32_t (*poll_event)(TelvaneSdlDesktop*, TelvaneSdlEvent* event);
+    uint64_t (*now_ms)(TelvaneSdlDesktop*);
+    /* type: WA_NOTE, WA_WARNING or WA_ERROR. */
+    int32_t (*alarm)(TelvaneSdlDesktop*, uint32_t type);
+    int32_t (*set_clipboard_text)(TelvaneSdlDesktop*, const char* utf8, size_t length);
+} TelvaneSdlModule;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

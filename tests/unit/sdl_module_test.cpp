@@ -1,0 +1,273 @@
+// The boundary to the SDL2 desktop-window module: the built module answers
+// only its own interface version with a full table, the program refuses
+// anything else with a reason, and the program's adapter carries text,
+// pictures, events and errors across in plain C terms.  No display needed.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "backends/module_loader.h"
+#include "backends/sdl/sdl_module_abi.h"
+#include "backends/sdl_module_backend.h"
+#include "gfx/framebuffer.h"
+#include "gfx/region.h"
+#include "pm/pm.h"
+
+namespace {
+
+class Module {
+public:
+    Module() : handle_(dlopen(TELVANE_SDL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+    ~Module() {
+        if (handle_) dlclose(handle_);
+    }
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+    TelvaneModuleEntry entry() const {
+        return handle_ ? reinterpret_cast<TelvaneModuleEntry>(dlsym(handle_, TELVANE_SDL_MODULE_ENTRY)) : nullptr;
+    }
+
+private:
+    void* handle_;
+};
+
+}  // namespace
+
+TEST(SdlModule, AnswersItsOwnVersionWithAFullTable) {
+    Module m;
+    const TelvaneModuleEntry entry = m.entry();
+    ASSERT_NE(entry, nullptr) << dlerror();
+
+    TelvaneSdlModule t{};
+    uint32_t theirs = 0;
+    ASSERT_EQ(entry(TELVANE_SDL_MODULE_ABI_VERSION, &t, sizeof t, &theirs), TELVANE_MODULE_OK);
+    EXPECT_EQ(theirs, TELVANE_SDL_MODULE_ABI_VERSION);
+    EXPECT_EQ(t.abi_version, TELVANE_SDL_MODULE_ABI_VERSION);
+    EXPECT_EQ(t.size, sizeof t);
+    const void* fns[] = {reinterpret_cast<void*>(t.create),     reinterpret_cast<void*>(t.destroy),
+                         reinterpret_cast<void*>(t.open),       reinterpret_cast<void*>(t.set_title),
+                         reinterpret_cast<void*>(t.present),    reinterpret_cast<void*>(t.wait_event),
+                         reinterpret_cast<void*>(t.poll_event), reinterpret_cast<void*>(t.now_ms),
+                         reinterpret_cast<void*>(t.alarm),      reinterpret_cast<void*>(t.set_clipboard_text)};
+    for (const void* f : fns) EXPECT_NE(f, nullptr);
+}
+
+TEST(SdlModule, RefusesAnotherVersionOrTableSizeAndLeavesTheTableAlone) {
+    Module m;
+    const TelvaneModuleEntry entry = m.entry();
+    ASSERT_NE(entry, nullptr);
+    struct Case {
+        uint32_t version;
+        size_t size;
+        int32_t status;
+    } cases[] = {
+        {TELVANE_SDL_MODULE_ABI_VERSION + 1, sizeof(TelvaneSdlModule), TELVANE_MODULE_WRONG_VERSION},
+        {0, sizeof(TelvaneSdlModule), TELVANE_MODULE_WRONG_VERSION},
+        {TELVANE_SDL_MODULE_ABI_VERSION, sizeof(TelvaneSdlModule) - sizeof(void*), TELVANE_MODULE_BAD_ARGUMENT},
+        {TELVANE_SDL_MODULE_ABI_VERSION, sizeof(TelvaneSdlModule) + 8, TELVANE_MODULE_BAD_ARGUMENT},
+    };
+    for (const Case& c : cases) {
+        unsigned char buf[sizeof(TelvaneSdlModule) + 8];
+        std::memset(buf, 0xa5, sizeof buf);
+        uint32_t theirs = 0;
+        EXPECT_EQ(entry(c.version, buf, c.size, &theirs), c.status) << c.version << " " << c.size;
+        EXPECT_EQ(theirs, TELVANE_SDL_MODULE_ABI_VERSION);
+        for (unsigned char b : buf) ASSERT_EQ(b, 0xa5);
+    }
+}
+
+TEST(SdlModule, TheLoaderSaysWhyItRefusesAModule) {
+    TelvaneSdlModule t{};
+    std::string error;
+    EXPECT_FALSE(pm::loadModuleTable(TELVANE_SDL_MODULE_PATH, TELVANE_SDL_MODULE_ENTRY,
+                                     TELVANE_SDL_MODULE_ABI_VERSION + 1, t, error));
+    EXPECT_NE(error.find("version " + std::to_string(TELVANE_SDL_MODULE_ABI_VERSION)), std::string::npos) << error;
+    EXPECT_NE(error.find(std::to_string(TELVANE_SDL_MODULE_ABI_VERSION + 1)), std::string::npos) << error;
+    EXPECT_EQ(t.create, nullptr);
+
+    error.clear();
+    EXPECT_FALSE(pm::loadModuleTable(TELVANE_SDL_MODULE_PATH, "telvane_no_such_entry",
+                                     TELVANE_SDL_MODULE_ABI_VERSION, t, error));
+    EXPECT_NE(error.find("telvane_no_such_entry"), std::string::npos) << error;
+
+    error.clear();
+    EXPECT_FALSE(pm::loadModuleTable("/nonexistent/libtelvane-sdl.so", TELVANE_SDL_MODULE_ENTRY,
+                                     TELVANE_SDL_MODULE_ABI_VERSION, t, error));
+    EXPECT_FALSE(error.empty());
+
+    error.clear();
+    EXPECT_TRUE(pm::loadModuleTable(TELVANE_SDL_MODULE_PATH, TELVANE_SDL_MODULE_ENTRY,
+                                    TELVANE_SDL_MODULE_ABI_VERSION, t, error))
+        << error;
+}
+
+TEST(SdlModule, WithoutADisplayOpenFailsWithTheModulesReason) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::string error;
+    auto backend = pm::loadSdlModuleBackend(TELVANE_SDL_MODULE_PATH, error);
+    ASSERT_TRUE(backend) << error;
+    int w = 0, h = 0;
+    EXPECT_FALSE(backend->open(w, h, error));
+    EXPECT_EQ(error, "cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    EXPECT_EQ(backend->hostWindows(), nullptr);
+}
+
+// ---- the adapter over a table of the test's own -----------------------------
+
+namespace {
+
+struct Seen {
+    int created = 0, destroyed = 0;
+    std::string title;
+    std::vector<TelvaneSdlRect> rects;
+    uint32_t firstPixel = 0;
+    int width = 0, height = 0;
+    std::vector<TelvaneSdlEvent> queue;
+    bool unterminatedError = false;
+} g_seen;
+
+TelvaneSdlDesktop* fakeCreate() {
+    ++g_seen.created;
+    return reinterpret_cast<TelvaneSdlDesktop*>(&g_seen);
+}
+void fakeDestroy(TelvaneSdlDesktop*) { ++g_seen.destroyed; }
+int32_t fakeOpen(TelvaneSdlDesktop*, int32_t* w, int32_t* h, char* error, size_t size) {
+    if (g_seen.unterminatedError) {
+        std::memset(error, 'x', size);  // a module that forgot the terminator
+        return TELVANE_MODULE_FAILED;
+    }
+    *w = 640;
+    *h = 480;
+    return TELVANE_MODULE_OK;
+}
+int32_t fakeTitle(TelvaneSdlDesktop*, const char* utf8, size_t n) {
+    g_seen.title.assign(utf8, n);
+    return TELVANE_MODULE_OK;
+}
+int32_t fakePresent(TelvaneSdlDesktop*, const uint32_t* px, int32_t w, int32_t h, const TelvaneSdlRect* r,
+                    size_t n) {
+    g_seen.rects.assign(r, r + n);
+    g_seen.firstPixel = px[0];
+    g_seen.width = w;
+    g_seen.height = h;
+    return TELVANE_MODULE_OK;
+}
+int32_t fakePoll(TelvaneSdlDesktop*, TelvaneSdlEvent* e) {
+    if (g_seen.queue.empty()) return 0;
+    *e = g_seen.queue.front();
+    g_seen.queue.erase(g_seen.queue.begin());
+    return 1;
+}
+int32_t fakeWait(TelvaneSdlDesktop* d, int32_t, uint64_t, TelvaneSdlEvent* e) { return fakePoll(d, e); }
+uint64_t fakeNow(TelvaneSdlDesktop*) { return 1234; }
+int32_t fakeAlarm(TelvaneSdlDesktop*, uint32_t) { return TELVANE_MODULE_OK; }
+
+TelvaneSdlModule fakeTable() {
+    return {TELVANE_SDL_MODULE_ABI_VERSION, sizeof(TelvaneSdlModule), fakeCreate, fakeDestroy, fakeOpen,
+            fakeTitle, fakePresent, fakeWait, fakePoll, fakeNow, fakeAlarm, fakeTitle};
+}
+
+}  // namespace
+
+TEST(SdlModuleAdapter, CarriesTextPicturesAndEventsAcross) {
+    g_seen = {};
+    std::string error;
+    {
+        auto backend = pm::createSdlModuleBackend(fakeTable(), error);
+        ASSERT_TRUE(backend) << error;
+        int w = 0, h = 0;
+        ASSERT_TRUE(backend->open(w, h, error));
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+
+        backend->setTitle("Caf\x82 \xb3 1");  // code page 437: e acute, a box line
+        EXPECT_EQ(g_seen.title, "Caf\xc3\xa9 \xe2\x94\x82 1");
+
+        pm::gfx::Framebuffer fb(64, 32);
+        fb.pixels()[0] = 0x00123456;
+        pm::gfx::Region dirty(pm::gfx::Rect{2, 3, 10, 20});
+        backend->present(fb, dirty);
+        ASSERT_EQ(g_seen.rects.size(), 1u);
+        EXPECT_EQ(g_seen.rects[0].x0, 2);
+        EXPECT_EQ(g_seen.rects[0].y1, 20);
+        EXPECT_EQ(g_seen.firstPixel, 0x00123456u);
+        EXPECT_EQ(g_seen.width, 64);
+        EXPECT_EQ(g_seen.height, 32);
+
+        // An event type the adapter does not know is skipped, not misread.
+        TelvaneSdlEvent unknown{};
+        unknown.type = 99;
+        TelvaneSdlEvent key{};
+        key.type = TELVANE_SDL_KEY;
+        key.key_down = 1;
+        key.vk = VK_F10;
+        key.ch = 'r';
+        key.modifiers = KC_CTRL;
+        key.time_ms = 77;
+        g_seen.queue = {unknown, key};
+        auto ev = backend->pollEvent();
+        ASSERT_TRUE(ev);
+        EXPECT_EQ(ev->type, pm::InputEvent::Type::Key);
+        EXPECT_TRUE(ev->keyDown);
+        EXPECT_EQ(ev->vk, VK_F10);
+        EXPECT_EQ(ev->ch, 'r');
+        EXPECT_EQ(ev->modifiers, KC_CTRL);
+        EXPECT_EQ(ev->timeMs, 77u);
+        EXPECT_FALSE(backend->pollEvent());
+        g_seen.queue = {unknown};
+        EXPECT_FALSE(backend->waitEvent(5));
+        EXPECT_EQ(backend->nowMs(), 1234u);
+    }
+    EXPECT_EQ(g_seen.created, 1);
+    EXPECT_EQ(g_seen.destroyed, 1);  // given back to the module that made it
+}
+
+TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
+    using T = pm::InputEvent::Type;
+    const std::pair<int32_t, T> table[] = {
+        {TELVANE_SDL_MOUSE_MOVE, T::MouseMove},       {TELVANE_SDL_BUTTON_DOWN, T::ButtonDown},
+        {TELVANE_SDL_BUTTON_UP, T::ButtonUp},         {TELVANE_SDL_KEY, T::Key},
+        {TELVANE_SDL_CLOSE_REQUEST, T::CloseRequest}, {TELVANE_SDL_RESIZE, T::Resize},
+        {TELVANE_SDL_EXPOSE, T::Expose},              {TELVANE_SDL_HOST_FOCUS, T::HostFocus},
+    };
+    for (const auto& [theirs, ours] : table) {
+        TelvaneSdlEvent e{};
+        e.type = theirs;
+        auto ev = pm::inputEventFrom(e);
+        ASSERT_TRUE(ev) << theirs;
+        EXPECT_EQ(ev->type, ours) << theirs;
+    }
+    for (int32_t bad : {0, -1, 9, 1000}) {
+        TelvaneSdlEvent e{};
+        e.type = bad;
+        EXPECT_FALSE(pm::inputEventFrom(e)) << bad;
+    }
+}
+
+TEST(SdlModuleAdapter, RefusesAnIncompleteTableAndAnUnterminatedError) {
+    std::string error;
+    TelvaneSdlModule t = fakeTable();
+    t.present = nullptr;
+    EXPECT_FALSE(pm::createSdlModuleBackend(t, error));
+    EXPECT_FALSE(error.empty());
+
+    t = fakeTable();
+    t.abi_version = TELVANE_SDL_MODULE_ABI_VERSION + 1;
+    EXPECT_FALSE(pm::createSdlModuleBackend(t, error));
+
+    g_seen = {};
+    g_seen.unterminatedError = true;
+    auto backend = pm::createSdlModuleBackend(fakeTable(), error);
+    ASSERT_TRUE(backend);
+    int w = 0, h = 0;
+    error.clear();
+    EXPECT_FALSE(backend->open(w, h, error));
+    EXPECT_LT(error.size(), 512u);
+    EXPECT_EQ(error.find_first_not_of('x'), std::string::npos);
+}
