@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,15 +11,11 @@
 #include "backends/backend_choice.h"
 #include "backends/sdl/sdl_backend.h"
 #include "backends/x11/x11_backend.h"
-
-#ifndef MODULE_DIRECTORY_FROM_BINARY
-#define MODULE_DIRECTORY_FROM_BINARY "../lib/telvane/backends"
-#endif
+#include "host/host.h"
 
 namespace pm {
 
 namespace {
-constexpr const char* kSdlModule = "libtelvane-sdl.so";
 constexpr const char* kSdlEntry = "telvane_create_sdl_backend";
 
 // Stands in when the desktop module cannot be loaded, to say why.
@@ -42,40 +37,34 @@ private:
     std::string why_;
 };
 
-std::string executableDir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
+// The desktop size asked for: the value of <PREFIX>DESKTOP, as "900x620".
+const char* desktopChoice() { return host::Host::current().environment("DESKTOP"); }
 
 std::unique_ptr<Backend> loadSdlBackend() {
     // Beside the executable (the build folder), then where it is installed,
     // as seen from the executable's folder.
+    const host::Host& host = host::Host::current();
+    const std::string module = host.moduleFile("sdl");
+    const std::string installed = host.moduleFolder();
     std::string error;
-    const std::string exe = executableDir();
-    for (const std::string& dir : {exe, exe + "/" MODULE_DIRECTORY_FROM_BINARY}) {
+    for (const std::string& dir : {host.executableFolder(), installed}) {
         if (dir.empty()) continue;
-        const std::string path = dir + "/" + kSdlModule;
+        const std::string path = (dir == "/" ? std::string() : dir) + "/" + module;
         if (access(path.c_str(), R_OK) != 0) continue;
         // Never closed: the backend's code lives there until the process ends.
-        void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        if (!module) {
+        void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (!handle) {
             error = dlerror();
             continue;
         }
-        auto create = reinterpret_cast<decltype(&telvane_create_sdl_backend)>(dlsym(module, kSdlEntry));
+        auto create = reinterpret_cast<decltype(&telvane_create_sdl_backend)>(dlsym(handle, kSdlEntry));
         if (!create) {
             error = path + " has no " + kSdlEntry;
             continue;
         }
-        return std::unique_ptr<Backend>(create());
+        return std::unique_ptr<Backend>(create(desktopChoice()));
     }
-    if (error.empty())
-        error = std::string(kSdlModule) + " was found neither beside the program nor in " + exe + "/" +
-                MODULE_DIRECTORY_FROM_BINARY;
+    if (error.empty()) error = module + " was found neither beside the program nor in " + installed;
     return std::make_unique<UnavailableBackend>("cannot load the desktop window module: " + error);
 }
 
@@ -85,7 +74,7 @@ bool set(const char* name) {
 }
 
 bool virtualDesktopChosen() {
-    const char* v = std::getenv("TELVANE_DESKTOP");
+    const char* v = desktopChoice();
     return v && *v && std::strcmp(v, "0") != 0;
 }
 }  // namespace

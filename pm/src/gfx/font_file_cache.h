@@ -23,8 +23,7 @@ public:
     // `path` empty: nothing is read or written.
     explicit FontFileCache(std::string path);
 
-    // $XDG_CACHE_HOME/telvane/font-files, else ~/.cache/telvane/font-files;
-    // empty when neither is known.
+    // font-files in the program's cache folder; empty when it has none.
     static std::string defaultPath();
 
     std::optional<FontFile> find(std::string_view faceName, bool bold);

@@ -127,6 +127,7 @@ bool initVideo(std::string& error) {
 
 class SdlBackend final : public Backend {
 public:
+    explicit SdlBackend(std::string desktopSize) : desktopSize_(std::move(desktopSize)) {}
     ~SdlBackend() override {
         if (audio_) SDL_CloseAudioDevice(audio_);
         if (window_) SDL_DestroyWindow(window_);
@@ -154,9 +155,9 @@ public:
         constexpr int kDecoration = 40;
         width = std::min(1024, usable.w / scale);
         height = std::min(768, (usable.h - kDecoration) / scale);
-        // TELVANE_DESKTOP=WIDTHxHEIGHT asks for a desktop of that size.
+        // "WIDTHxHEIGHT" asks for a desktop of that size.
         int wantW = 0, wantH = 0;
-        if (std::sscanf(envOrEmpty("TELVANE_DESKTOP").c_str(), "%dx%d", &wantW, &wantH) == 2 && wantW >= 320 &&
+        if (std::sscanf(desktopSize_.c_str(), "%dx%d", &wantW, &wantH) == 2 && wantW >= 320 &&
             wantH >= 200 && wantW <= 8192 && wantH <= 8192) {
             width = wantW;
             height = wantH;
@@ -293,6 +294,7 @@ public:
     }
 
 private:
+    std::string desktopSize_;
     SDL_Window* window_ = nullptr;
     SDL_AudioDeviceID audio_ = 0;
     bool audioFailed_ = false;
@@ -307,6 +309,6 @@ private:
 }  // namespace pm
 
 // The module's one entry point, looked up by name when the program loads it.
-extern "C" __attribute__((visibility("default"))) pm::Backend* telvane_create_sdl_backend() {
-    return std::make_unique<pm::SdlBackend>().release();  // the caller's unique_ptr owns it
+extern "C" __attribute__((visibility("default"))) pm::Backend* telvane_create_sdl_backend(const char* desktopSize) {
+    return std::make_unique<pm::SdlBackend>(desktopSize ? desktopSize : "").release();  // the caller's unique_ptr owns it
 }

@@ -5,4 +5,6 @@
 #include "core/backend.h"
 
 // The module's one entry point; the caller owns the backend it returns.
-extern "C" pm::Backend* telvane_create_sdl_backend();
+// `desktopSize`, as "900x620", asks for a desktop of that size (the
+// program's environment says so; the module knows no program).
+extern "C" pm::Backend* telvane_create_sdl_backend(const char* desktopSize);
