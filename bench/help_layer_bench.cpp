@@ -4,7 +4,13 @@
 #include <cstdio>
 
 #include "help/library.h"
+#include "help/library_lookup.h"
 #include "help/panel_layout.h"
+#include "pm/pm.h"
+
+// The program's identity, so that the library is looked for where the
+// program looks: the build tree's share/telvane, seen from build/bench.
+const APPIDENTITY pmAppIdentity = {"telvane", "TELVANE_", "../share/telvane", "../lib/telvane/backends"};
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/data_files.h"
 #include "ids.h"
 
 #define EPISODE_DIGITS_MAX 7 /* what the path buffer has room for */
@@ -88,7 +87,7 @@ void LoadEpisodeFile(LONG episodeNumber, HWND dialog)
         digits[EPISODE_DIGITS_MAX] = '\0';
     strcat(name, digits);
     strcat(name, extension);
-    DataFilePath(name, path, sizeof path);
+    WinQueryDataFile(name, path, sizeof path);
 
     stream = OpenEpisodeStream(path);
     if (stream == NULL) {

@@ -9,7 +9,10 @@
 #define EPISODE_LINE_COUNT 11 /* lines of a data file, one per value field */
 #define EPISODE_LINE_LIMIT 66 /* count of each line read: at most 65 characters */
 
-/* The data files' names inside the data directory (see app/data_files.h). */
+/* Room for any path of a data file, terminator included. */
+#define DATA_PATH_MAX 4096
+
+/* The data files' names inside the data folder (see WinQueryDataFile). */
 #define EPISODE_DIRECTORY "kvlpmdt"
 #ifdef _WIN32
 #define EPISODE_PATH_SEPARATOR "\\"

@@ -1,7 +1,6 @@
 /* ShowContextMenu: pops up the context menu at the requested position. */
 #include "mainwnd/context_menu.h"
 
-#include "app/globals.h"
 #include "ids.h"
 
 #define CONTEXT_MENU_FLAGS (PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD)
@@ -15,7 +14,7 @@ void ShowContextMenu(HWND client, MPARAM position)
     LONG x = (SHORT)SHORT1FROMMP(position);
     LONG y = (SHORT)SHORT2FROMMP(position);
 
-    if (contextMenu == 0 || !WinIsWindow(anchorBlock, contextMenu) ||
+    if (contextMenu == 0 || !WinIsWindow(WinQueryAnchorBlock(client), contextMenu) ||
         WinQueryWindow(contextMenu, QW_OWNER) != client)
         contextMenu = WinLoadMenu(client, NULLHANDLE, ID_CONTEXT_MENU);
     if (contextMenu == 0)

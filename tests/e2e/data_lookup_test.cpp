@@ -1,6 +1,7 @@
 // Where the program looks for its data: a kvlpmdt/ folder in the current
 // directory wins; without one the data directory found from the executable
-// is used (build/share/telvane/ here, share/telvane/ when installed).
+// is used (build/share/telvane/ here, share/telvane/ when installed), and
+// the help library is looked for in the same places.
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "app/data_files.h"
 #include "e2e/episodes_fixture.h"
+#include "episodes/episode_file.h"
+#include "help/library_lookup.h"
+#include "host/host.h"
 
 namespace fs = std::filesystem;
 using eptest::EpisodeProgram;
@@ -111,38 +114,79 @@ TEST(DataLookup, TheErrorBoxNamesThePathReallyTried) {
     p.driver.key(VK_ENTER);
 }
 
-TEST(DataLookup, DataDirectoryOfAnExecutable) {
-    TempDir t;
-    fs::create_directories(t.root() / "installed/bin");
-    fs::create_directories(t.root() / "installed/share/telvane");
-    fs::create_directories(t.root() / "build/share/telvane");
-    fs::create_directories(t.root() / "both/bin/share/telvane");
-    fs::create_directories(t.root() / "both/share/telvane");
-    fs::create_directories(t.root() / "bare/bin");
-    const std::string r = fs::canonical(t.root()).string();
+// Install layouts as CMake's bindir and datadir make them: the data folder
+// is given to the program as seen from bindir, and the episode files and
+// the help library are looked for in that one folder, whatever datadir is.
+TEST(DataLookup, EpisodesAndHelpAreLookedForInOneFolderInEveryInstallLayout) {
+    enum class Here { Nothing, DataAndHelp, DataOnly };
     struct Case {
-        std::string executable;
-        std::optional<std::string> directory;  // nullopt: does not fit
-        ULONG size = DATA_PATH_MAX;
+        const char* what;
+        std::string bindir, datadir;  // under the prefix
+        bool buildTree;               // the files in <bindir>/share/telvane, nothing installed
+        Here here;                    // what the current directory holds
+        bool episodesHere, helpHere;  // else from the data folder
     };
     const Case cases[] = {
-        {r + "/installed/bin/telvane", r + "/installed/share/telvane"},
-        {r + "/build/telvane", r + "/build/share/telvane"},
-        {r + "/both/bin/telvane", r + "/both/share/telvane"},
-        {r + "/bare/bin/telvane", r + "/bare/bin/../share/telvane"},  // named in messages all the same
-        {"/telvane", "/../share/telvane"},
-        {r + "/installed/bin/telvane", std::nullopt, ULONG(r.size() + 10)},
-        {std::string(DATA_PATH_MAX, 'x') + "/telvane", std::nullopt},
+        {"default layout", "bin", "share", false, Here::Nothing, false, false},
+        {"datadir share/games", "bin", "share/games", false, Here::Nothing, false, false},
+        {"bindir games, datadir share/games", "games", "share/games", false, Here::Nothing, false, false},
+        {"datadir beside bindir", "bin", "data", false, Here::Nothing, false, false},
+        {"program in the prefix itself", ".", "data", false, Here::Nothing, false, false},
+        {"deeper bindir", "usr/local/bin", "usr/share", false, Here::Nothing, false, false},
+        {"the build tree", ".", "share/games", true, Here::Nothing, false, false},
+        {"own data and help here", "bin", "share/games", false, Here::DataAndHelp, true, true},
+        {"own data here, the help installed", "bin", "data", false, Here::DataOnly, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.executable.substr(0, 200));
-        char directory[DATA_PATH_MAX];
-        const BOOL fits = DataDirectoryOf(c.executable.c_str(), directory, c.size);
-        ASSERT_EQ(fits != FALSE, c.directory.has_value());
-        if (c.directory) {
-            EXPECT_EQ(std::string(directory), *c.directory);
-        }
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        const fs::path prefix = fs::canonical(t.root());
+        const fs::path bindir = c.bindir == "." ? prefix : prefix / c.bindir;
+        const fs::path installed = prefix / c.datadir / "telvane";
+        const fs::path data = c.buildTree ? bindir / "share/telvane" : installed;
+        fs::create_directories(bindir);
+        t.write(data / "kvlpmdt/ep201.dat", "installed 201\n");
+        t.write(data / "KVL_VO11.HLP", "library");
+        fs::create_directories(prefix / "here");
+        if (c.here != Here::Nothing) t.write("here/kvlpmdt/ep201.dat", "own 201\n");
+        if (c.here == Here::DataAndHelp) t.write("here/KVL_VO11.HLP", "own library");
+
+        const std::string fromBinary = installed.lexically_relative(bindir).string();
+        const APPIDENTITY identity = {"telvane", "TELVANE_", fromBinary.c_str(), "../lib/telvane/backends"};
+        const pm::host::Host host(bindir.string(), identity);
+        InDirectory in(prefix / "here");
+        const fs::path episodes = fs::absolute(host.dataFile("kvlpmdt/ep201.dat"));
+        const std::optional<std::string> help = pm::help::locateLibrary("KVL_VO11.HLP", host);
+
+        EXPECT_EQ(episodes.parent_path().parent_path(), c.episodesHere ? prefix / "here" : data);
+        EXPECT_TRUE(fs::is_regular_file(episodes));
+        ASSERT_TRUE(help.has_value()) << "the help library is not found";
+        EXPECT_EQ(fs::path(*help).parent_path(), c.helpHere ? prefix / "here" : data);
     }
+}
+
+// The data folder when the files are nowhere, and the path that does not fit.
+TEST(DataLookup, TheDataFolderNamedWhenMissingAndPathsThatDoNotFit) {
+    const APPIDENTITY identity = {"telvane", "TELVANE_", "../share/telvane", "../lib/telvane/backends"};
+    TempDir t;
+    const std::string r = fs::canonical(t.root()).string();
+    fs::create_directories(t.root() / "bare/bin");
+    // Named in messages all the same.
+    EXPECT_EQ(pm::host::Host(r + "/bare/bin", identity).dataFolder(), r + "/bare/bin/../share/telvane");
+    EXPECT_EQ(pm::host::Host("/", identity).dataFolder(), "/../share/telvane");
+    // No executable folder: the name as it is.
+    EXPECT_EQ(pm::host::Host("", identity).dataFile("kvlpmdt/ep201.dat"), "kvlpmdt/ep201.dat");
+
+    InDirectory in(t.root());
+    const std::string name = "kvlpmdt/ep201.dat";
+    const std::string whole = (fs::canonical(executableFolder() / "../share/telvane") / name).string();
+    char path[DATA_PATH_MAX];
+    EXPECT_TRUE(WinQueryDataFile(name.c_str(), path, sizeof path));
+    EXPECT_EQ(std::string(path), whole);
+    EXPECT_FALSE(WinQueryDataFile(name.c_str(), path, ULONG(whole.size())));
+    EXPECT_EQ(std::string(path), name);
+    EXPECT_FALSE(WinQueryDataFile(name.c_str(), path, 8));
+    EXPECT_EQ(std::string(path), "kvlpmdt");
 }
 
 }  // namespace

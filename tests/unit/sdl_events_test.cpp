@@ -43,12 +43,12 @@ std::vector<SDL_Event> ctrlRBurst() {
 
 TEST(SdlEvents, QueuedKeysKeepTheModifiersTheyWereTypedWith) {
     EventTranslator t;
-    std::vector<TelvaneSdlEvent> out;
+    std::vector<PmSdlEvent> out;
     for (const SDL_Event& e : ctrlRBurst())
         if (auto ev = t.translate(e)) out.push_back(*ev);
     ASSERT_EQ(out.size(), 10u);
     int ctrlR = 0;
-    for (const TelvaneSdlEvent& ev : out)
+    for (const PmSdlEvent& ev : out)
         if (ev.key_down && ev.ch == 'r') {
             EXPECT_EQ(ev.modifiers, KC_CTRL);
             ++ctrlR;
@@ -95,7 +95,7 @@ TEST(SdlEvents, MouseEventsTakeTheModifiersOfTheKeysQueuedBeforeThem) {
     t.translate(key(true, SDLK_LCTRL, KMOD_LCTRL));
     auto down = t.translate(button(true));
     ASSERT_TRUE(down);
-    EXPECT_EQ(down->type, TELVANE_SDL_BUTTON_DOWN);
+    EXPECT_EQ(down->type, PM_SDL_BUTTON_DOWN);
     EXPECT_EQ(down->modifiers, KC_CTRL);
     t.translate(key(false, SDLK_LCTRL, KMOD_NONE));
     EXPECT_EQ(t.translate(button(false))->modifiers, 0);

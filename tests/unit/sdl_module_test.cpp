@@ -21,14 +21,14 @@ namespace {
 
 class Module {
 public:
-    Module() : handle_(dlopen(TELVANE_SDL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+    Module() : handle_(dlopen(PM_SDL_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {}
     ~Module() {
         if (handle_) dlclose(handle_);
     }
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
-    TelvaneModuleEntry entry() const {
-        return handle_ ? reinterpret_cast<TelvaneModuleEntry>(dlsym(handle_, TELVANE_SDL_MODULE_ENTRY)) : nullptr;
+    PmModuleEntry entry() const {
+        return handle_ ? reinterpret_cast<PmModuleEntry>(dlsym(handle_, PM_SDL_MODULE_ENTRY)) : nullptr;
     }
 
 private:
@@ -39,14 +39,14 @@ private:
 
 TEST(SdlModule, AnswersItsOwnVersionWithAFullTable) {
     Module m;
-    const TelvaneModuleEntry entry = m.entry();
+    const PmModuleEntry entry = m.entry();
     ASSERT_NE(entry, nullptr) << dlerror();
 
-    TelvaneSdlModule t{};
+    PmSdlModule t{};
     uint32_t theirs = 0;
-    ASSERT_EQ(entry(TELVANE_SDL_MODULE_ABI_VERSION, &t, sizeof t, &theirs), TELVANE_MODULE_OK);
-    EXPECT_EQ(theirs, TELVANE_SDL_MODULE_ABI_VERSION);
-    EXPECT_EQ(t.abi_version, TELVANE_SDL_MODULE_ABI_VERSION);
+    ASSERT_EQ(entry(PM_SDL_MODULE_ABI_VERSION, &t, sizeof t, &theirs), PM_MODULE_OK);
+    EXPECT_EQ(theirs, PM_SDL_MODULE_ABI_VERSION);
+    EXPECT_EQ(t.abi_version, PM_SDL_MODULE_ABI_VERSION);
     EXPECT_EQ(t.size, sizeof t);
     const void* fns[] = {reinterpret_cast<void*>(t.create),     reinterpret_cast<void*>(t.destroy),
                          reinterpret_cast<void*>(t.open),       reinterpret_cast<void*>(t.set_title),
@@ -58,50 +58,50 @@ TEST(SdlModule, AnswersItsOwnVersionWithAFullTable) {
 
 TEST(SdlModule, RefusesAnotherVersionOrTableSizeAndLeavesTheTableAlone) {
     Module m;
-    const TelvaneModuleEntry entry = m.entry();
+    const PmModuleEntry entry = m.entry();
     ASSERT_NE(entry, nullptr);
     struct Case {
         uint32_t version;
         size_t size;
         int32_t status;
     } cases[] = {
-        {TELVANE_SDL_MODULE_ABI_VERSION + 1, sizeof(TelvaneSdlModule), TELVANE_MODULE_WRONG_VERSION},
-        {0, sizeof(TelvaneSdlModule), TELVANE_MODULE_WRONG_VERSION},
-        {TELVANE_SDL_MODULE_ABI_VERSION, sizeof(TelvaneSdlModule) - sizeof(void*), TELVANE_MODULE_BAD_ARGUMENT},
-        {TELVANE_SDL_MODULE_ABI_VERSION, sizeof(TelvaneSdlModule) + 8, TELVANE_MODULE_BAD_ARGUMENT},
+        {PM_SDL_MODULE_ABI_VERSION + 1, sizeof(PmSdlModule), PM_MODULE_WRONG_VERSION},
+        {0, sizeof(PmSdlModule), PM_MODULE_WRONG_VERSION},
+        {PM_SDL_MODULE_ABI_VERSION, sizeof(PmSdlModule) - sizeof(void*), PM_MODULE_BAD_ARGUMENT},
+        {PM_SDL_MODULE_ABI_VERSION, sizeof(PmSdlModule) + 8, PM_MODULE_BAD_ARGUMENT},
     };
     for (const Case& c : cases) {
-        unsigned char buf[sizeof(TelvaneSdlModule) + 8];
+        unsigned char buf[sizeof(PmSdlModule) + 8];
         std::memset(buf, 0xa5, sizeof buf);
         uint32_t theirs = 0;
         EXPECT_EQ(entry(c.version, buf, c.size, &theirs), c.status) << c.version << " " << c.size;
-        EXPECT_EQ(theirs, TELVANE_SDL_MODULE_ABI_VERSION);
+        EXPECT_EQ(theirs, PM_SDL_MODULE_ABI_VERSION);
         for (unsigned char b : buf) ASSERT_EQ(b, 0xa5);
     }
 }
 
 TEST(SdlModule, TheLoaderSaysWhyItRefusesAModule) {
-    TelvaneSdlModule t{};
+    PmSdlModule t{};
     std::string error;
-    EXPECT_FALSE(pm::loadModuleTable(TELVANE_SDL_MODULE_PATH, TELVANE_SDL_MODULE_ENTRY,
-                                     TELVANE_SDL_MODULE_ABI_VERSION + 1, t, error));
-    EXPECT_NE(error.find("version " + std::to_string(TELVANE_SDL_MODULE_ABI_VERSION)), std::string::npos) << error;
-    EXPECT_NE(error.find(std::to_string(TELVANE_SDL_MODULE_ABI_VERSION + 1)), std::string::npos) << error;
+    EXPECT_FALSE(pm::loadModuleTable(PM_SDL_MODULE_PATH, PM_SDL_MODULE_ENTRY,
+                                     PM_SDL_MODULE_ABI_VERSION + 1, t, error));
+    EXPECT_NE(error.find("version " + std::to_string(PM_SDL_MODULE_ABI_VERSION)), std::string::npos) << error;
+    EXPECT_NE(error.find(std::to_string(PM_SDL_MODULE_ABI_VERSION + 1)), std::string::npos) << error;
     EXPECT_EQ(t.create, nullptr);
 
     error.clear();
-    EXPECT_FALSE(pm::loadModuleTable(TELVANE_SDL_MODULE_PATH, "telvane_no_such_entry",
-                                     TELVANE_SDL_MODULE_ABI_VERSION, t, error));
+    EXPECT_FALSE(pm::loadModuleTable(PM_SDL_MODULE_PATH, "telvane_no_such_entry",
+                                     PM_SDL_MODULE_ABI_VERSION, t, error));
     EXPECT_NE(error.find("telvane_no_such_entry"), std::string::npos) << error;
 
     error.clear();
-    EXPECT_FALSE(pm::loadModuleTable("/nonexistent/libtelvane-sdl.so", TELVANE_SDL_MODULE_ENTRY,
-                                     TELVANE_SDL_MODULE_ABI_VERSION, t, error));
+    EXPECT_FALSE(pm::loadModuleTable("/nonexistent/libtelvane-sdl.so", PM_SDL_MODULE_ENTRY,
+                                     PM_SDL_MODULE_ABI_VERSION, t, error));
     EXPECT_FALSE(error.empty());
 
     error.clear();
-    EXPECT_TRUE(pm::loadModuleTable(TELVANE_SDL_MODULE_PATH, TELVANE_SDL_MODULE_ENTRY,
-                                    TELVANE_SDL_MODULE_ABI_VERSION, t, error))
+    EXPECT_TRUE(pm::loadModuleTable(PM_SDL_MODULE_PATH, PM_SDL_MODULE_ENTRY,
+                                    PM_SDL_MODULE_ABI_VERSION, t, error))
         << error;
 }
 
@@ -110,7 +110,7 @@ TEST(SdlModule, WithoutADisplayOpenFailsWithTheModulesReason) {
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     std::string error;
-    auto backend = pm::loadSdlModuleBackend(TELVANE_SDL_MODULE_PATH, error);
+    auto backend = pm::loadSdlModuleBackend(PM_SDL_MODULE_PATH, "", error);
     ASSERT_TRUE(backend) << error;
     int w = 0, h = 0;
     EXPECT_FALSE(backend->open(w, h, error));
@@ -125,51 +125,51 @@ namespace {
 struct Seen {
     int created = 0, destroyed = 0;
     std::string title;
-    std::vector<TelvaneSdlRect> rects;
+    std::vector<PmSdlRect> rects;
     uint32_t firstPixel = 0;
     int width = 0, height = 0;
-    std::vector<TelvaneSdlEvent> queue;
+    std::vector<PmSdlEvent> queue;
     bool unterminatedError = false;
 } g_seen;
 
-TelvaneSdlDesktop* fakeCreate() {
+PmSdlDesktop* fakeCreate() {
     ++g_seen.created;
-    return reinterpret_cast<TelvaneSdlDesktop*>(&g_seen);
+    return reinterpret_cast<PmSdlDesktop*>(&g_seen);
 }
-void fakeDestroy(TelvaneSdlDesktop*) { ++g_seen.destroyed; }
-int32_t fakeOpen(TelvaneSdlDesktop*, int32_t* w, int32_t* h, char* error, size_t size) {
+void fakeDestroy(PmSdlDesktop*) { ++g_seen.destroyed; }
+int32_t fakeOpen(PmSdlDesktop*, int32_t* w, int32_t* h, char* error, size_t size) {
     if (g_seen.unterminatedError) {
         std::memset(error, 'x', size);  // a module that forgot the terminator
-        return TELVANE_MODULE_FAILED;
+        return PM_MODULE_FAILED;
     }
     *w = 640;
     *h = 480;
-    return TELVANE_MODULE_OK;
+    return PM_MODULE_OK;
 }
-int32_t fakeTitle(TelvaneSdlDesktop*, const char* utf8, size_t n) {
+int32_t fakeTitle(PmSdlDesktop*, const char* utf8, size_t n) {
     g_seen.title.assign(utf8, n);
-    return TELVANE_MODULE_OK;
+    return PM_MODULE_OK;
 }
-int32_t fakePresent(TelvaneSdlDesktop*, const uint32_t* px, int32_t w, int32_t h, const TelvaneSdlRect* r,
+int32_t fakePresent(PmSdlDesktop*, const uint32_t* px, int32_t w, int32_t h, const PmSdlRect* r,
                     size_t n) {
     g_seen.rects.assign(r, r + n);
     g_seen.firstPixel = px[0];
     g_seen.width = w;
     g_seen.height = h;
-    return TELVANE_MODULE_OK;
+    return PM_MODULE_OK;
 }
-int32_t fakePoll(TelvaneSdlDesktop*, TelvaneSdlEvent* e) {
+int32_t fakePoll(PmSdlDesktop*, PmSdlEvent* e) {
     if (g_seen.queue.empty()) return 0;
     *e = g_seen.queue.front();
     g_seen.queue.erase(g_seen.queue.begin());
     return 1;
 }
-int32_t fakeWait(TelvaneSdlDesktop* d, int32_t, uint64_t, TelvaneSdlEvent* e) { return fakePoll(d, e); }
-uint64_t fakeNow(TelvaneSdlDesktop*) { return 1234; }
-int32_t fakeAlarm(TelvaneSdlDesktop*, uint32_t) { return TELVANE_MODULE_OK; }
+int32_t fakeWait(PmSdlDesktop* d, int32_t, uint64_t, PmSdlEvent* e) { return fakePoll(d, e); }
+uint64_t fakeNow(PmSdlDesktop*) { return 1234; }
+int32_t fakeAlarm(PmSdlDesktop*, uint32_t) { return PM_MODULE_OK; }
 
-TelvaneSdlModule fakeTable() {
-    return {TELVANE_SDL_MODULE_ABI_VERSION, sizeof(TelvaneSdlModule), fakeCreate, fakeDestroy, fakeOpen,
+PmSdlModule fakeTable() {
+    return {PM_SDL_MODULE_ABI_VERSION, sizeof(PmSdlModule), fakeCreate, fakeDestroy, fakeOpen,
             fakeTitle, fakePresent, fakeWait, fakePoll, fakeNow, fakeAlarm, fakeTitle};
 }
 
@@ -179,7 +179,7 @@ TEST(SdlModuleAdapter, CarriesTextPicturesAndEventsAcross) {
     g_seen = {};
     std::string error;
     {
-        auto backend = pm::createSdlModuleBackend(fakeTable(), error);
+        auto backend = pm::createSdlModuleBackend(fakeTable(), "", error);
         ASSERT_TRUE(backend) << error;
         int w = 0, h = 0;
         ASSERT_TRUE(backend->open(w, h, error));
@@ -201,10 +201,10 @@ TEST(SdlModuleAdapter, CarriesTextPicturesAndEventsAcross) {
         EXPECT_EQ(g_seen.height, 32);
 
         // An event type the adapter does not know is skipped, not misread.
-        TelvaneSdlEvent unknown{};
+        PmSdlEvent unknown{};
         unknown.type = 99;
-        TelvaneSdlEvent key{};
-        key.type = TELVANE_SDL_KEY;
+        PmSdlEvent key{};
+        key.type = PM_SDL_KEY;
         key.key_down = 1;
         key.vk = VK_F10;
         key.ch = 'r';
@@ -231,20 +231,20 @@ TEST(SdlModuleAdapter, CarriesTextPicturesAndEventsAcross) {
 TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
     using T = pm::InputEvent::Type;
     const std::pair<int32_t, T> table[] = {
-        {TELVANE_SDL_MOUSE_MOVE, T::MouseMove},       {TELVANE_SDL_BUTTON_DOWN, T::ButtonDown},
-        {TELVANE_SDL_BUTTON_UP, T::ButtonUp},         {TELVANE_SDL_KEY, T::Key},
-        {TELVANE_SDL_CLOSE_REQUEST, T::CloseRequest}, {TELVANE_SDL_RESIZE, T::Resize},
-        {TELVANE_SDL_EXPOSE, T::Expose},              {TELVANE_SDL_HOST_FOCUS, T::HostFocus},
+        {PM_SDL_MOUSE_MOVE, T::MouseMove},       {PM_SDL_BUTTON_DOWN, T::ButtonDown},
+        {PM_SDL_BUTTON_UP, T::ButtonUp},         {PM_SDL_KEY, T::Key},
+        {PM_SDL_CLOSE_REQUEST, T::CloseRequest}, {PM_SDL_RESIZE, T::Resize},
+        {PM_SDL_EXPOSE, T::Expose},              {PM_SDL_HOST_FOCUS, T::HostFocus},
     };
     for (const auto& [theirs, ours] : table) {
-        TelvaneSdlEvent e{};
+        PmSdlEvent e{};
         e.type = theirs;
         auto ev = pm::inputEventFrom(e);
         ASSERT_TRUE(ev) << theirs;
         EXPECT_EQ(ev->type, ours) << theirs;
     }
     for (int32_t bad : {0, -1, 9, 1000}) {
-        TelvaneSdlEvent e{};
+        PmSdlEvent e{};
         e.type = bad;
         EXPECT_FALSE(pm::inputEventFrom(e)) << bad;
     }
@@ -252,18 +252,18 @@ TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
 
 TEST(SdlModuleAdapter, RefusesAnIncompleteTableAndAnUnterminatedError) {
     std::string error;
-    TelvaneSdlModule t = fakeTable();
+    PmSdlModule t = fakeTable();
     t.present = nullptr;
-    EXPECT_FALSE(pm::createSdlModuleBackend(t, error));
+    EXPECT_FALSE(pm::createSdlModuleBackend(t, "", error));
     EXPECT_FALSE(error.empty());
 
     t = fakeTable();
-    t.abi_version = TELVANE_SDL_MODULE_ABI_VERSION + 1;
-    EXPECT_FALSE(pm::createSdlModuleBackend(t, error));
+    t.abi_version = PM_SDL_MODULE_ABI_VERSION + 1;
+    EXPECT_FALSE(pm::createSdlModuleBackend(t, "", error));
 
     g_seen = {};
     g_seen.unterminatedError = true;
-    auto backend = pm::createSdlModuleBackend(fakeTable(), error);
+    auto backend = pm::createSdlModuleBackend(fakeTable(), "", error);
     ASSERT_TRUE(backend);
     int w = 0, h = 0;
     error.clear();

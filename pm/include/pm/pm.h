@@ -796,6 +796,7 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
                                  HMODULE hmod, ULONG idResources, PHWND phwndClient);
 BOOL APIENTRY WinDestroyWindow(HWND hwnd);
 BOOL APIENTRY WinIsWindow(HAB hab, HWND hwnd);
+HAB APIENTRY WinQueryAnchorBlock(HWND hwnd);
 HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id);
 HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd);
 HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren);
@@ -909,6 +910,28 @@ BOOL APIENTRY WinEmptyClipbrd(HAB hab);
 BOOL APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo);
 ULONG APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
 BOOL APIENTRY WinCloseClipbrd(HAB hab);
+
+/* The program's identity.  The program defines pmAppIdentity once, as it
+ * links its compiled resources; one that does not is "pm".  The name names
+ * the cache folder, the window class and the screen modules; the folders
+ * are given as seen from the executable's folder, so that an installed tree
+ * can be moved as a whole. */
+typedef struct _APPIDENTITY {
+    PCSZ pszName;              /* "telvane" */
+    PCSZ pszEnvPrefix;         /* of its environment variables: "TELVANE_" */
+    PCSZ pszDataFromBinary;    /* the installed data folder: "../share/telvane" */
+    PCSZ pszModulesFromBinary; /* the installed screen modules */
+} APPIDENTITY;
+extern const APPIDENTITY pmAppIdentity;
+
+/* Writes to pszPath where the data file pszName ("kvlpmdt/ep201.dat") is
+ * opened: pszName itself when its first component is in the current
+ * directory (a folder when more components follow, else a file), so that a
+ * user's own data wins; otherwise pszName in the program's data folder, the
+ * installed one or else the build tree's; pszName itself when the
+ * executable cannot be located.  FALSE, with pszName written as far as it
+ * fits, when the path does not fit in cchPath. */
+BOOL APIENTRY WinQueryDataFile(PCSZ pszName, PSZ pszPath, ULONG cchPath);
 
 /* Help manager */
 HWND APIENTRY WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);

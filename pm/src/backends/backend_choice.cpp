@@ -3,7 +3,6 @@
 // loaded only when chosen so that the X11 path maps none of SDL's libraries.
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,15 +10,11 @@
 #include "backends/backend_choice.h"
 #include "backends/sdl_module_backend.h"
 #include "backends/x11/x11_backend.h"
-
-#ifndef MODULE_DIRECTORY_FROM_BINARY
-#define MODULE_DIRECTORY_FROM_BINARY "../lib/telvane/backends"
-#endif
+#include "host/host.h"
 
 namespace pm {
 
 namespace {
-constexpr const char* kSdlModule = "libtelvane-sdl.so";
 
 // Stands in when the desktop module cannot be loaded, to say why.
 class UnavailableBackend final : public Backend {
@@ -40,29 +35,23 @@ private:
     std::string why_;
 };
 
-std::string executableDir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
+// The desktop size asked for: the value of <PREFIX>DESKTOP, as "900x620".
+const char* desktopChoice() { return host::Host::current().environment("DESKTOP"); }
 
 std::unique_ptr<Backend> loadSdlBackend() {
     // Beside the executable (the build folder), then where it is installed,
     // as seen from the executable's folder.
+    const host::Host& host = host::Host::current();
+    const std::string module = host.moduleFile("sdl");
+    const std::string installed = host.moduleFolder();
     std::string error;
-    const std::string exe = executableDir();
-    for (const std::string& dir : {exe, exe + "/" MODULE_DIRECTORY_FROM_BINARY}) {
+    for (const std::string& dir : {host.executableFolder(), installed}) {
         if (dir.empty()) continue;
-        const std::string path = dir + "/" + kSdlModule;
+        const std::string path = (dir == "/" ? std::string() : dir) + "/" + module;
         if (access(path.c_str(), R_OK) != 0) continue;
-        if (auto backend = loadSdlModuleBackend(path, error)) return backend;
+        if (auto backend = loadSdlModuleBackend(path, desktopChoice() ? desktopChoice() : "", error)) return backend;
     }
-    if (error.empty())
-        error = std::string(kSdlModule) + " was found neither beside the program nor in " + exe + "/" +
-                MODULE_DIRECTORY_FROM_BINARY;
+    if (error.empty()) error = module + " was found neither beside the program nor in " + installed;
     return std::make_unique<UnavailableBackend>("cannot load the desktop window module: " + error);
 }
 
@@ -72,7 +61,7 @@ bool set(const char* name) {
 }
 
 bool virtualDesktopChosen() {
-    const char* v = std::getenv("TELVANE_DESKTOP");
+    const char* v = desktopChoice();
     return v && *v && std::strcmp(v, "0") != 0;
 }
 }  // namespace

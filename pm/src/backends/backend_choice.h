@@ -8,8 +8,8 @@
 namespace pm {
 
 // X11 (each top-level window a window of the display) when DISPLAY is set;
-// the SDL2 desktop window when TELVANE_DESKTOP asks for it or on Wayland
-// without X11.
+// the SDL2 desktop window when <PREFIX>DESKTOP (the program names the prefix) asks for it
+// or on Wayland without X11.
 std::unique_ptr<Backend> createHostBackend();
 
 }  // namespace pm

@@ -13,17 +13,17 @@ extern "C" {
 #endif
 
 enum {
-    TELVANE_MODULE_OK = 0,
-    TELVANE_MODULE_FAILED = -1,        /* the call failed; its error buffer says why */
-    TELVANE_MODULE_WRONG_VERSION = -2, /* the module speaks another ABI version */
-    TELVANE_MODULE_BAD_ARGUMENT = -3   /* e.g. a table buffer of the wrong size */
+    PM_MODULE_OK = 0,
+    PM_MODULE_FAILED = -1,        /* the call failed; its error buffer says why */
+    PM_MODULE_WRONG_VERSION = -2, /* the module speaks another ABI version */
+    PM_MODULE_BAD_ARGUMENT = -3   /* e.g. a table buffer of the wrong size */
 };
 
 /* A module's entry.  When abi_version is the module's own and table_size the
  * size of that version's table, copies the table into `table` and returns
- * TELVANE_MODULE_OK; otherwise leaves `table` alone and says why.
+ * PM_MODULE_OK; otherwise leaves `table` alone and says why.
  * *module_version is set to the module's own version either way. */
-typedef int32_t (*TelvaneModuleEntry)(uint32_t abi_version, void* table, size_t table_size,
+typedef int32_t (*PmModuleEntry)(uint32_t abi_version, void* table, size_t table_size,
                                       uint32_t* module_version);
 
 #ifdef __cplusplus

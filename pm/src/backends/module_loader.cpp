@@ -14,7 +14,7 @@ bool loadModuleTable(const std::string& path, const char* entry, uint32_t abiVer
         error = why ? why : path + " cannot be opened";
         return false;
     }
-    auto query = reinterpret_cast<TelvaneModuleEntry>(dlsym(module, entry));
+    auto query = reinterpret_cast<PmModuleEntry>(dlsym(module, entry));
     if (!query) {
         dlclose(module);
         error = path + " has no " + entry + " (a module of another kind or age)";
@@ -22,9 +22,9 @@ bool loadModuleTable(const std::string& path, const char* entry, uint32_t abiVer
     }
     uint32_t theirs = 0;
     const int32_t status = query(abiVersion, table, tableSize, &theirs);
-    if (status == TELVANE_MODULE_OK) return true;  // never closed: its code is in use from now on
+    if (status == PM_MODULE_OK) return true;  // never closed: its code is in use from now on
     dlclose(module);
-    if (status == TELVANE_MODULE_WRONG_VERSION || theirs != abiVersion)
+    if (status == PM_MODULE_WRONG_VERSION || theirs != abiVersion)
         error = path + " speaks interface version " + std::to_string(theirs) + ", this program version " +
                 std::to_string(abiVersion);
     else

@@ -1,5 +1,6 @@
 #include "backends/sdl_module_backend.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "backends/module_loader.h"
@@ -9,15 +10,16 @@ namespace pm {
 
 namespace {
 
-bool complete(const TelvaneSdlModule& t) {
-    return t.abi_version == TELVANE_SDL_MODULE_ABI_VERSION && t.size == sizeof t && t.create && t.destroy &&
+bool complete(const PmSdlModule& t) {
+    return t.abi_version == PM_SDL_MODULE_ABI_VERSION && t.size == sizeof t && t.create && t.destroy &&
            t.open && t.set_title && t.present && t.wait_event && t.poll_event && t.now_ms && t.alarm &&
            t.set_clipboard_text;
 }
 
 class SdlModuleBackend final : public Backend {
 public:
-    explicit SdlModuleBackend(const TelvaneSdlModule& table) : t_(table), desktop_(table.create()) {}
+    SdlModuleBackend(const PmSdlModule& table, int wantWidth, int wantHeight)
+        : t_(table), desktop_(table.create()), wantWidth_(wantWidth), wantHeight_(wantHeight) {}
     ~SdlModuleBackend() override {
         if (desktop_) t_.destroy(desktop_);
     }
@@ -27,8 +29,8 @@ public:
 
     bool open(int& width, int& height, std::string& error) override {
         char why[512] = "";
-        int32_t w = 0, h = 0;
-        if (t_.open(desktop_, &w, &h, why, sizeof why) != TELVANE_MODULE_OK || w <= 0 || h <= 0) {
+        int32_t w = wantWidth_, h = wantHeight_;
+        if (t_.open(desktop_, &w, &h, why, sizeof why) != PM_MODULE_OK || w <= 0 || h <= 0) {
             why[sizeof why - 1] = '\0';  // whatever the module wrote
             error = why[0] ? why : "the desktop window module could not open the display";
             return false;
@@ -52,7 +54,7 @@ public:
 
     std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) override {
         for (;;) {
-            TelvaneSdlEvent e{};
+            PmSdlEvent e{};
             if (t_.wait_event(desktop_, deadlineMs.has_value(), deadlineMs.value_or(0), &e) != 1)
                 return std::nullopt;
             if (auto ev = inputEventFrom(e)) return ev;
@@ -60,7 +62,7 @@ public:
     }
 
     std::optional<InputEvent> pollEvent() override {
-        TelvaneSdlEvent e{};
+        PmSdlEvent e{};
         while (t_.poll_event(desktop_, &e) == 1)
             if (auto ev = inputEventFrom(e)) return ev;
         return std::nullopt;
@@ -76,25 +78,26 @@ public:
     }
 
 private:
-    TelvaneSdlModule t_;
-    TelvaneSdlDesktop* desktop_;  // the module's; handed back to its destroy
-    std::vector<TelvaneSdlRect> rects_;
+    PmSdlModule t_;
+    PmSdlDesktop* desktop_;  // the module's; handed back to its destroy
+    int wantWidth_, wantHeight_;  // 0 for what the screen allows
+    std::vector<PmSdlRect> rects_;
 };
 
 }  // namespace
 
-std::optional<InputEvent> inputEventFrom(const TelvaneSdlEvent& e) {
+std::optional<InputEvent> inputEventFrom(const PmSdlEvent& e) {
     using T = InputEvent::Type;
     InputEvent ev;
     switch (e.type) {
-        case TELVANE_SDL_MOUSE_MOVE: ev.type = T::MouseMove; break;
-        case TELVANE_SDL_BUTTON_DOWN: ev.type = T::ButtonDown; break;
-        case TELVANE_SDL_BUTTON_UP: ev.type = T::ButtonUp; break;
-        case TELVANE_SDL_KEY: ev.type = T::Key; break;
-        case TELVANE_SDL_CLOSE_REQUEST: ev.type = T::CloseRequest; break;
-        case TELVANE_SDL_RESIZE: ev.type = T::Resize; break;
-        case TELVANE_SDL_EXPOSE: ev.type = T::Expose; break;
-        case TELVANE_SDL_HOST_FOCUS: ev.type = T::HostFocus; break;
+        case PM_SDL_MOUSE_MOVE: ev.type = T::MouseMove; break;
+        case PM_SDL_BUTTON_DOWN: ev.type = T::ButtonDown; break;
+        case PM_SDL_BUTTON_UP: ev.type = T::ButtonUp; break;
+        case PM_SDL_KEY: ev.type = T::Key; break;
+        case PM_SDL_CLOSE_REQUEST: ev.type = T::CloseRequest; break;
+        case PM_SDL_RESIZE: ev.type = T::Resize; break;
+        case PM_SDL_EXPOSE: ev.type = T::Expose; break;
+        case PM_SDL_HOST_FOCUS: ev.type = T::HostFocus; break;
         default: return std::nullopt;
     }
     ev.x = e.x;
@@ -113,12 +116,16 @@ std::optional<InputEvent> inputEventFrom(const TelvaneSdlEvent& e) {
     return ev;
 }
 
-std::unique_ptr<Backend> createSdlModuleBackend(const TelvaneSdlModule& table, std::string& error) {
+std::unique_ptr<Backend> createSdlModuleBackend(const PmSdlModule& table, std::string_view desktopSize,
+                                                std::string& error) {
     if (!complete(table)) {
         error = "the desktop window module's table is incomplete";
         return nullptr;
     }
-    auto backend = std::make_unique<SdlModuleBackend>(table);
+    // "WIDTHxHEIGHT"; anything else leaves the size to the screen.
+    int wantWidth = 0, wantHeight = 0;
+    if (std::sscanf(std::string(desktopSize).c_str(), "%dx%d", &wantWidth, &wantHeight) != 2) wantWidth = wantHeight = 0;
+    auto backend = std::make_unique<SdlModuleBackend>(table, wantWidth, wantHeight);
     if (!backend->created()) {
         error = "the desktop window module could not create the desktop";
         return nullptr;
@@ -126,11 +133,12 @@ std::unique_ptr<Backend> createSdlModuleBackend(const TelvaneSdlModule& table, s
     return backend;
 }
 
-std::unique_ptr<Backend> loadSdlModuleBackend(const std::string& path, std::string& error) {
-    TelvaneSdlModule table{};
-    if (!loadModuleTable(path, TELVANE_SDL_MODULE_ENTRY, TELVANE_SDL_MODULE_ABI_VERSION, table, error))
+std::unique_ptr<Backend> loadSdlModuleBackend(const std::string& path, std::string_view desktopSize,
+                                              std::string& error) {
+    PmSdlModule table{};
+    if (!loadModuleTable(path, PM_SDL_MODULE_ENTRY, PM_SDL_MODULE_ABI_VERSION, table, error))
         return nullptr;
-    return createSdlModuleBackend(table, error);
+    return createSdlModuleBackend(table, desktopSize, error);
 }
 
 }  // namespace pm

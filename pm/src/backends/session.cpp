@@ -23,6 +23,9 @@ HAB APIENTRY WinInitialize(ULONG flOptions) {
     return kAnchorBlock;
 }
 
+// Not traced, as WinIsWindow: it only asks.
+HAB APIENTRY WinQueryAnchorBlock(HWND hwnd) { return WinIsWindow(kAnchorBlock, hwnd) ? kAnchorBlock : 0; }
+
 BOOL APIENTRY WinTerminate(HAB hab) {
     traceCall("WinTerminate", 0, hab);
     Desktop::stop();

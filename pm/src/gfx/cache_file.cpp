@@ -5,20 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+
+#include "host/host.h"
 
 namespace pm::gfx {
 
 std::string cacheFilePath(std::string_view name) {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    std::string base = cache ? cache : "";
-    if (base.empty()) {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) return {};
-        base = std::string(home) + "/.cache";
-    }
-    return base + "/telvane/" + std::string(name);
+    const std::string folder = host::Host::current().cacheFolder();
+    return folder.empty() ? folder : folder + "/" + std::string(name);
 }
 
 std::string readCacheFile(const std::string& path, size_t maxBytes) {

@@ -8,8 +8,7 @@
 
 namespace pm::gfx {
 
-// $XDG_CACHE_HOME/telvane/<name>, else ~/.cache/telvane/<name>; empty when
-// neither is set.
+// <name> in the program's cache folder (host/host.h); empty when it has none.
 std::string cacheFilePath(std::string_view name);
 
 // The file's bytes; empty when it is not a regular file, cannot be read or

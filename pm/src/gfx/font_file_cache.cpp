@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "gfx/cache_file.h"
+#include "host/host.h"
 
 namespace pm::gfx {
 
 namespace {
 
-constexpr std::string_view kMagic = "telvane font files 1";
+// The first line: the program's name and the format's version.
+std::string magic() { return host::Host::current().name() + " font files 1"; }
 // A program asks for a handful of faces; a bound keeps a caller that asks for
 // ever new names (presentation parameters from outside) from growing the
 // file, and every start that reads it, without end.
@@ -84,7 +86,7 @@ void FontFileCache::load() {
         return true;
     };
     std::string_view line;
-    if (!nextLine(line) || line != kMagic) return;
+    if (!nextLine(line) || line != magic()) return;
     if (!nextLine(line) || line != "stamp\t" + stamp_) return;  // the font set changed
     while (nextLine(line)) {
         std::vector<std::string_view> f;
@@ -136,7 +138,7 @@ void FontFileCache::store(std::string_view faceName, bool bold, const FontFile& 
 void FontFileCache::save() const {
     if (path_.empty()) return;
     std::ostringstream out;
-    out << kMagic << "\n" << "stamp\t" << stamp_ << "\n";
+    out << magic() << "\n" << "stamp\t" << stamp_ << "\n";
     for (const auto& [k, e] : entries_)
         out << k << '\t' << e.file.path << '\t' << e.file.index << '\t' << e.file.family << '\t'
             << (e.file.bold ? 1 : 0) << '\t' << e.fileStamp << '\n';

@@ -1,7 +1,7 @@
 // The font files that face names resolved to, kept on disk between runs so
 // that a start-up with an unchanged font set skips fontconfig altogether
 // (its start parses every configuration file and cache; that was the
-// largest part of Telvane's start-up after SDL's own).
+// largest part of a program's start-up after SDL's own).
 //
 // An entry counts only while its font file has the recorded size and
 // modification time, and the whole cache only while the fontconfig
@@ -23,8 +23,7 @@ public:
     // `path` empty: nothing is read or written.
     explicit FontFileCache(std::string path);
 
-    // $XDG_CACHE_HOME/telvane/font-files, else ~/.cache/telvane/font-files;
-    // empty when neither is known.
+    // font-files in the program's cache folder; empty when it has none.
     static std::string defaultPath();
 
     std::optional<FontFile> find(std::string_view faceName, bool bold);

@@ -48,8 +48,7 @@ public:
     // `path` empty: nothing is read or written.
     explicit GlyphCache(std::string path);
 
-    // $XDG_CACHE_HOME/telvane/glyphs, else ~/.cache/telvane/glyphs; empty
-    // when neither is known.
+    // glyphs in the program's cache folder; empty when it has none.
     static std::string defaultPath();
 
     // The file is read on the first call.

@@ -10,6 +10,7 @@
 #include "core/run_state.h"
 #include "core/trace.h"
 #include "help/instance.h"
+#include "help/library_lookup.h"
 
 namespace pm::help {
 

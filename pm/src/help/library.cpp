@@ -341,31 +341,4 @@ bool checkLibraryFile(const std::string& path, std::string& error) {
     return bytes && checkLibrary(*bytes, error);
 }
 
-std::optional<std::string> locateLibrary(const std::string& name) {
-    if (name.empty()) return std::nullopt;
-    auto regularFile = [](const std::string& p) {
-        struct stat st;
-        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    };
-    std::vector<std::string> dirs;
-    char buf[4096];
-    if (::getcwd(buf, sizeof buf)) dirs.emplace_back(buf);
-    const ssize_t len = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (len > 0) {
-        const std::string exe(buf, static_cast<size_t>(len));
-        const size_t slash = exe.rfind('/');
-        if (slash != std::string::npos) {
-            const std::string exeDir = slash == 0 ? "/" : exe.substr(0, slash);
-            dirs.push_back(exeDir);
-            dirs.push_back(exeDir + "/../share/telvane");
-        }
-    }
-    if (name[0] == '/') return regularFile(name) ? std::optional<std::string>(name) : std::nullopt;
-    for (const std::string& dir : dirs) {
-        const std::string candidate = dir + "/" + name;
-        if (regularFile(candidate)) return candidate;
-    }
-    return std::nullopt;
-}
-
 }  // namespace pm::help

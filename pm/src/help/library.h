@@ -59,12 +59,6 @@ std::optional<Library> loadLibraryFile(const std::string& path, std::string& err
 bool checkLibrary(std::span<const uint8_t> bytes, std::string& error);
 bool checkLibraryFile(const std::string& path, std::string& error);
 
-// Where a library named `name` is found: the current directory, beside the
-// executable, then the installed data directory <exe dir>/../share/telvane.
-// Plain strings and POSIX calls: this runs at every program start, which
-// has no other use for std::filesystem.
-std::optional<std::string> locateLibrary(const std::string& name);
-
 // Case-insensitive search of `word` in code page 437 text; positions of the hits.
 std::vector<size_t> findWord(std::string_view text, std::string_view word);
 

@@ -10,6 +10,7 @@
 #include "core/trace.h"
 #include "gfx/font.h"
 #include "gfx/png.h"
+#include "host/host.h"
 #include "res/dialog_template.h"
 #include "res/resources.h"
 
@@ -111,7 +112,7 @@ void Driver::start(MainRoutine mainRoutine, std::vector<std::string> args) {
     auto ch = ch_;
     setBackendFactory([ch]() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(ch); });
     args_ = std::move(args);
-    args_.insert(args_.begin(), "telvane");
+    args_.insert(args_.begin(), host::Host::current().name());
     started_ = true;
     thread_ = std::thread([this, mainRoutine] {
         std::vector<char*> argv;

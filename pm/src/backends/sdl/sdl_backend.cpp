@@ -132,6 +132,7 @@ SdlDesktop::~SdlDesktop() {
 }
 
 bool SdlDesktop::open(int& width, int& height, char* error, size_t errorSize) {
+    const int wantW = width, wantH = height;
     // Keep GL, Mesa and LLVM out of the process: we only need a surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -152,10 +153,8 @@ bool SdlDesktop::open(int& width, int& height, char* error, size_t errorSize) {
     constexpr int kDecoration = 40;
     width = std::min(1024, usable.w / scale);
     height = std::min(768, (usable.h - kDecoration) / scale);
-    // TELVANE_DESKTOP=WIDTHxHEIGHT asks for a desktop of that size.
-    int wantW = 0, wantH = 0;
-    if (std::sscanf(envOrEmpty("TELVANE_DESKTOP"), "%dx%d", &wantW, &wantH) == 2 && wantW >= 320 &&
-        wantH >= 200 && wantW <= 8192 && wantH <= 8192) {
+    // The size the program asked for, when it fits the bounds of a desktop.
+    if (wantW >= 320 && wantH >= 200 && wantW <= 8192 && wantH <= 8192) {
         width = wantW;
         height = wantH;
     }
@@ -173,7 +172,7 @@ void SdlDesktop::setTitle(const char* utf8) {
     if (window_) SDL_SetWindowTitle(window_, utf8);
 }
 
-void SdlDesktop::present(const uint32_t* pixels, int width, int height, const TelvaneSdlRect* dirty,
+void SdlDesktop::present(const uint32_t* pixels, int width, int height, const PmSdlRect* dirty,
                          size_t count) {
     if (!window_ || !pixels || width <= 0 || height <= 0) return;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
@@ -226,7 +225,7 @@ void SdlDesktop::present(const uint32_t* pixels, int width, int height, const Te
     if (batched) SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(batched));
 }
 
-std::optional<TelvaneSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> deadlineMs) {
+std::optional<PmSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> deadlineMs) {
     for (;;) {
         // SDL turns SIGINT/SIGTERM into SDL_QUIT on its next pump.  Held
         // back from the drain until ppoll lets them in atomically, a
@@ -261,7 +260,7 @@ std::optional<TelvaneSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> dea
     }
 }
 
-std::optional<TelvaneSdlEvent> SdlDesktop::pollEvent() {
+std::optional<PmSdlEvent> SdlDesktop::pollEvent() {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (auto ev = events_.translate(e)) return ev;

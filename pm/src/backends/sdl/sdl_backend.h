@@ -22,15 +22,17 @@ public:
     SdlDesktop(const SdlDesktop&) = delete;
     SdlDesktop& operator=(const SdlDesktop&) = delete;
 
-    // Opens the display and the window; fills the desktop size.  False with
-    // the reason in error (cut to fit errorSize) on failure.
+    // Opens the display and the window.  width and height come in as the
+    // desktop size asked for (0 for what the screen allows) and go out as
+    // the size it got.  False with the reason in error (cut to fit
+    // errorSize) on failure.
     bool open(int& width, int& height, char* error, size_t errorSize);
     void setTitle(const char* utf8);
-    void present(const uint32_t* pixels, int width, int height, const TelvaneSdlRect* dirty, size_t count);
+    void present(const uint32_t* pixels, int width, int height, const PmSdlRect* dirty, size_t count);
     // Blocks until an event arrives or the deadline passes; nullopt on
     // time-out.  No deadline: waits for input indefinitely.
-    std::optional<TelvaneSdlEvent> waitEvent(std::optional<uint64_t> deadlineMs);
-    std::optional<TelvaneSdlEvent> pollEvent();
+    std::optional<PmSdlEvent> waitEvent(std::optional<uint64_t> deadlineMs);
+    std::optional<PmSdlEvent> pollEvent();
     uint64_t nowMs();
     void alarm(unsigned long type);
     void setClipboardText(const char* utf8);

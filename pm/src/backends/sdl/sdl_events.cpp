@@ -65,43 +65,43 @@ uint16_t modifiersOf(uint16_t m) {
     return kc;
 }
 
-std::optional<TelvaneSdlEvent> EventTranslator::translate(const SDL_Event& e) {
-    TelvaneSdlEvent ev{};
+std::optional<PmSdlEvent> EventTranslator::translate(const SDL_Event& e) {
+    PmSdlEvent ev{};
     ev.time_ms = e.common.timestamp;
     switch (e.type) {
         case SDL_QUIT:
-            ev.type = TELVANE_SDL_CLOSE_REQUEST;
+            ev.type = PM_SDL_CLOSE_REQUEST;
             return ev;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                ev.type = TELVANE_SDL_CLOSE_REQUEST;
+                ev.type = PM_SDL_CLOSE_REQUEST;
                 return ev;
             }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                ev.type = TELVANE_SDL_RESIZE;
+                ev.type = PM_SDL_RESIZE;
                 ev.width = std::max(1, e.window.data1 / scale_);
                 ev.height = std::max(1, e.window.data2 / scale_);
                 return ev;
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                ev.type = TELVANE_SDL_HOST_FOCUS;
+                ev.type = PM_SDL_HOST_FOCUS;
                 ev.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
                 return ev;
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                ev.type = TELVANE_SDL_EXPOSE;
+                ev.type = PM_SDL_EXPOSE;
                 return ev;
             }
             return std::nullopt;
         case SDL_MOUSEMOTION:
-            ev.type = TELVANE_SDL_MOUSE_MOVE;
+            ev.type = PM_SDL_MOUSE_MOVE;
             ev.x = e.motion.x / scale_;
             ev.y = e.motion.y / scale_;
             ev.modifiers = modifiers_;
             return ev;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            ev.type = e.type == SDL_MOUSEBUTTONDOWN ? TELVANE_SDL_BUTTON_DOWN : TELVANE_SDL_BUTTON_UP;
+            ev.type = e.type == SDL_MOUSEBUTTONDOWN ? PM_SDL_BUTTON_DOWN : PM_SDL_BUTTON_UP;
             ev.x = e.button.x / scale_;
             ev.y = e.button.y / scale_;
             ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
@@ -114,7 +114,7 @@ std::optional<TelvaneSdlEvent> EventTranslator::translate(const SDL_Event& e) {
             modifiers_ = modifiersOf(e.key.keysym.mod);
             // Keys are matched on their symbols, so text-input events are
             // never needed and are dropped below.
-            ev.type = TELVANE_SDL_KEY;
+            ev.type = PM_SDL_KEY;
             ev.key_down = e.type == SDL_KEYDOWN;
             ev.repeat = e.key.repeat != 0;
             ev.scancode = static_cast<uint8_t>(e.key.keysym.scancode);

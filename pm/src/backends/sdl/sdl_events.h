@@ -21,7 +21,7 @@ public:
     // nullopt for events the window system has no use for.  Modifiers are
     // those of the event itself, never SDL's state of "now": a key still in
     // the queue when later keys were pumped keeps the Ctrl it was typed with.
-    std::optional<TelvaneSdlEvent> translate(const SDL_Event& e);
+    std::optional<PmSdlEvent> translate(const SDL_Event& e);
 
     // The modifiers as of the last key event translated; mouse events, which
     // carry none of their own, take these, so they too follow queue order.

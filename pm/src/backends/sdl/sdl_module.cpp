@@ -16,7 +16,7 @@ struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }
 };
 
-SdlDesktop* self(TelvaneSdlDesktop* d) { return reinterpret_cast<SdlDesktop*>(d); }
+SdlDesktop* self(PmSdlDesktop* d) { return reinterpret_cast<SdlDesktop*>(d); }
 
 // Runs a call of the table, turning anything thrown into a failure status.
 template <class F>
@@ -24,7 +24,7 @@ int32_t guarded(F&& f) noexcept {
     try {
         return f();
     } catch (...) {
-        return TELVANE_MODULE_FAILED;
+        return PM_MODULE_FAILED;
     }
 }
 
@@ -37,98 +37,98 @@ std::unique_ptr<char, FreeDeleter> terminated(const char* text, size_t length) {
     return copy;
 }
 
-TelvaneSdlDesktop* create() noexcept {
+PmSdlDesktop* create() noexcept {
     try {
-        return reinterpret_cast<TelvaneSdlDesktop*>(std::make_unique<SdlDesktop>().release());
+        return reinterpret_cast<PmSdlDesktop*>(std::make_unique<SdlDesktop>().release());
     } catch (...) {
         return nullptr;
     }
 }
 
-void destroy(TelvaneSdlDesktop* d) noexcept {
+void destroy(PmSdlDesktop* d) noexcept {
     std::unique_ptr<SdlDesktop> owned(self(d));  // made by create, from this side
 }
 
-int32_t open(TelvaneSdlDesktop* d, int32_t* width, int32_t* height, char* error, size_t errorSize) noexcept {
+int32_t open(PmSdlDesktop* d, int32_t* width, int32_t* height, char* error, size_t errorSize) noexcept {
     char none[1];
     if (!error || !errorSize) {
         error = none;
         errorSize = sizeof none;
     }
     error[0] = '\0';
-    if (!d || !width || !height) return TELVANE_MODULE_BAD_ARGUMENT;
+    if (!d || !width || !height) return PM_MODULE_BAD_ARGUMENT;
     return guarded([&] {
-        int w = 0, h = 0;
+        int w = *width, h = *height;
         if (!self(d)->open(w, h, error, errorSize)) {
             if (!error[0]) std::snprintf(error, errorSize, "cannot open the desktop window");
-            return TELVANE_MODULE_FAILED;
+            return PM_MODULE_FAILED;
         }
         *width = w;
         *height = h;
-        return TELVANE_MODULE_OK;
+        return PM_MODULE_OK;
     });
 }
 
-int32_t setTitle(TelvaneSdlDesktop* d, const char* utf8, size_t length) noexcept {
-    if (!d || (!utf8 && length)) return TELVANE_MODULE_BAD_ARGUMENT;
+int32_t setTitle(PmSdlDesktop* d, const char* utf8, size_t length) noexcept {
+    if (!d || (!utf8 && length)) return PM_MODULE_BAD_ARGUMENT;
     return guarded([&] {
         auto title = terminated(utf8, length);
-        if (!title) return TELVANE_MODULE_FAILED;
+        if (!title) return PM_MODULE_FAILED;
         self(d)->setTitle(title.get());
-        return TELVANE_MODULE_OK;
+        return PM_MODULE_OK;
     });
 }
 
-int32_t present(TelvaneSdlDesktop* d, const uint32_t* pixels, int32_t width, int32_t height,
-                const TelvaneSdlRect* dirty, size_t count) noexcept {
-    if (!d || (!dirty && count) || (!pixels && count)) return TELVANE_MODULE_BAD_ARGUMENT;
+int32_t present(PmSdlDesktop* d, const uint32_t* pixels, int32_t width, int32_t height,
+                const PmSdlRect* dirty, size_t count) noexcept {
+    if (!d || (!dirty && count) || (!pixels && count)) return PM_MODULE_BAD_ARGUMENT;
     return guarded([&] {
         self(d)->present(pixels, width, height, dirty, count);
-        return TELVANE_MODULE_OK;
+        return PM_MODULE_OK;
     });
 }
 
-int32_t answer(const std::optional<TelvaneSdlEvent>& ev, TelvaneSdlEvent* out) {
+int32_t answer(const std::optional<PmSdlEvent>& ev, PmSdlEvent* out) {
     if (!ev) return 0;
     *out = *ev;
     return 1;
 }
 
-int32_t waitEvent(TelvaneSdlDesktop* d, int32_t hasDeadline, uint64_t deadlineMs, TelvaneSdlEvent* out) noexcept {
-    if (!d || !out) return TELVANE_MODULE_BAD_ARGUMENT;
+int32_t waitEvent(PmSdlDesktop* d, int32_t hasDeadline, uint64_t deadlineMs, PmSdlEvent* out) noexcept {
+    if (!d || !out) return PM_MODULE_BAD_ARGUMENT;
     return guarded([&] {
         return answer(self(d)->waitEvent(hasDeadline ? std::optional<uint64_t>(deadlineMs) : std::nullopt), out);
     });
 }
 
-int32_t pollEvent(TelvaneSdlDesktop* d, TelvaneSdlEvent* out) noexcept {
-    if (!d || !out) return TELVANE_MODULE_BAD_ARGUMENT;
+int32_t pollEvent(PmSdlDesktop* d, PmSdlEvent* out) noexcept {
+    if (!d || !out) return PM_MODULE_BAD_ARGUMENT;
     return guarded([&] { return answer(self(d)->pollEvent(), out); });
 }
 
-uint64_t nowMs(TelvaneSdlDesktop* d) noexcept { return d ? self(d)->nowMs() : 0; }
+uint64_t nowMs(PmSdlDesktop* d) noexcept { return d ? self(d)->nowMs() : 0; }
 
-int32_t alarm(TelvaneSdlDesktop* d, uint32_t type) noexcept {
-    if (!d) return TELVANE_MODULE_BAD_ARGUMENT;
+int32_t alarm(PmSdlDesktop* d, uint32_t type) noexcept {
+    if (!d) return PM_MODULE_BAD_ARGUMENT;
     return guarded([&] {
         self(d)->alarm(type);
-        return TELVANE_MODULE_OK;
+        return PM_MODULE_OK;
     });
 }
 
-int32_t setClipboardText(TelvaneSdlDesktop* d, const char* utf8, size_t length) noexcept {
-    if (!d || (!utf8 && length)) return TELVANE_MODULE_BAD_ARGUMENT;
+int32_t setClipboardText(PmSdlDesktop* d, const char* utf8, size_t length) noexcept {
+    if (!d || (!utf8 && length)) return PM_MODULE_BAD_ARGUMENT;
     return guarded([&] {
         auto text = terminated(utf8, length);
-        if (!text) return TELVANE_MODULE_FAILED;
+        if (!text) return PM_MODULE_FAILED;
         self(d)->setClipboardText(text.get());
-        return TELVANE_MODULE_OK;
+        return PM_MODULE_OK;
     });
 }
 
-constexpr TelvaneSdlModule kTable = {
-    TELVANE_SDL_MODULE_ABI_VERSION,
-    sizeof(TelvaneSdlModule),
+constexpr PmSdlModule kTable = {
+    PM_SDL_MODULE_ABI_VERSION,
+    sizeof(PmSdlModule),
     create,
     destroy,
     open,
@@ -144,13 +144,13 @@ constexpr TelvaneSdlModule kTable = {
 }  // namespace
 }  // namespace pm::sdl
 
-// The module's one exported symbol (a TelvaneModuleEntry).
-extern "C" __attribute__((visibility("default"))) int32_t telvane_sdl_module(uint32_t abiVersion, void* table,
+// The module's one exported symbol (a PmModuleEntry).
+extern "C" __attribute__((visibility("default"))) int32_t pm_sdl_module(uint32_t abiVersion, void* table,
                                                                               size_t tableSize,
                                                                               uint32_t* moduleVersion) {
-    if (moduleVersion) *moduleVersion = TELVANE_SDL_MODULE_ABI_VERSION;
-    if (abiVersion != TELVANE_SDL_MODULE_ABI_VERSION) return TELVANE_MODULE_WRONG_VERSION;
-    if (!table || tableSize != sizeof(TelvaneSdlModule)) return TELVANE_MODULE_BAD_ARGUMENT;
+    if (moduleVersion) *moduleVersion = PM_SDL_MODULE_ABI_VERSION;
+    if (abiVersion != PM_SDL_MODULE_ABI_VERSION) return PM_MODULE_WRONG_VERSION;
+    if (!table || tableSize != sizeof(PmSdlModule)) return PM_MODULE_BAD_ARGUMENT;
     std::memcpy(table, &pm::sdl::kTable, sizeof pm::sdl::kTable);
-    return TELVANE_MODULE_OK;
+    return PM_MODULE_OK;
 }

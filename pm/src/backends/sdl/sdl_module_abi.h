@@ -1,8 +1,8 @@
 /* The boundary between the program and its SDL2 desktop-window module
- * (libtelvane-sdl.so).  Plain C on both sides: the program links its C++
+ * (lib<program>-sdl.so).  Plain C on both sides: the program links its C++
  * runtime in while the module uses the shared one, so no C++ type, vtable,
  * exception or ownership crosses.  Change anything here and bump
- * TELVANE_SDL_MODULE_ABI_VERSION: the program refuses a module of another
+ * PM_SDL_MODULE_ABI_VERSION: the program refuses a module of another
  * version. */
 #ifndef PM_BACKENDS_SDL_MODULE_ABI_H
 #define PM_BACKENDS_SDL_MODULE_ABI_H
@@ -16,23 +16,23 @@
 extern "C" {
 #endif
 
-#define TELVANE_SDL_MODULE_ABI_VERSION 1u
-#define TELVANE_SDL_MODULE_ENTRY "telvane_sdl_module" /* a TelvaneModuleEntry */
+#define PM_SDL_MODULE_ABI_VERSION 1u
+#define PM_SDL_MODULE_ENTRY "pm_sdl_module" /* a PmModuleEntry */
 
-typedef enum TelvaneSdlEventType {
-    TELVANE_SDL_MOUSE_MOVE = 1,
-    TELVANE_SDL_BUTTON_DOWN = 2,
-    TELVANE_SDL_BUTTON_UP = 3,
-    TELVANE_SDL_KEY = 4,
-    TELVANE_SDL_CLOSE_REQUEST = 5,
-    TELVANE_SDL_RESIZE = 6,
-    TELVANE_SDL_EXPOSE = 7,
-    TELVANE_SDL_HOST_FOCUS = 8
-} TelvaneSdlEventType;
+typedef enum PmSdlEventType {
+    PM_SDL_MOUSE_MOVE = 1,
+    PM_SDL_BUTTON_DOWN = 2,
+    PM_SDL_BUTTON_UP = 3,
+    PM_SDL_KEY = 4,
+    PM_SDL_CLOSE_REQUEST = 5,
+    PM_SDL_RESIZE = 6,
+    PM_SDL_EXPOSE = 7,
+    PM_SDL_HOST_FOCUS = 8
+} PmSdlEventType;
 
 /* One input event; coordinates and sizes are desktop pixels. */
-typedef struct TelvaneSdlEvent {
-    int32_t type;              /* TelvaneSdlEventType */
+typedef struct PmSdlEvent {
+    int32_t type;              /* PmSdlEventType */
     int32_t x, y;              /* mouse events */
     int32_t button;            /* 1..3 */
     int32_t width, height;     /* resize: the new desktop size; expose: 0 for all of it */
@@ -45,48 +45,50 @@ typedef struct TelvaneSdlEvent {
     uint8_t focused;           /* host focus: gained (1) or lost (0) */
     uint8_t reserved[7];
     uint64_t time_ms;
-} TelvaneSdlEvent;
+} PmSdlEvent;
 
 #ifdef __cplusplus
-static_assert(sizeof(TelvaneSdlEvent) == 48, "the event's layout is part of the interface");
+static_assert(sizeof(PmSdlEvent) == 48, "the event's layout is part of the interface");
 #else
-_Static_assert(sizeof(TelvaneSdlEvent) == 48, "the event's layout is part of the interface");
+_Static_assert(sizeof(PmSdlEvent) == 48, "the event's layout is part of the interface");
 #endif
 
 /* A rectangle of the desktop: x0 <= x < x1, y0 <= y < y1. */
-typedef struct TelvaneSdlRect {
+typedef struct PmSdlRect {
     int32_t x0, y0, x1, y1;
-} TelvaneSdlRect;
+} PmSdlRect;
 
 /* The desktop window; created and destroyed only by the module. */
-typedef struct TelvaneSdlDesktop TelvaneSdlDesktop;
+typedef struct PmSdlDesktop PmSdlDesktop;
 
-typedef struct TelvaneSdlModule {
-    uint32_t abi_version; /* TELVANE_SDL_MODULE_ABI_VERSION */
-    uint32_t size;        /* sizeof(TelvaneSdlModule) */
+typedef struct PmSdlModule {
+    uint32_t abi_version; /* PM_SDL_MODULE_ABI_VERSION */
+    uint32_t size;        /* sizeof(PmSdlModule) */
 
     /* NULL when out of memory. */
-    TelvaneSdlDesktop* (*create)(void);
-    void (*destroy)(TelvaneSdlDesktop*);
-    /* Opens the display and the window and sets the desktop size; on failure
-     * TELVANE_MODULE_FAILED with the reason (UTF-8, NUL-terminated, cut to
+    PmSdlDesktop* (*create)(void);
+    void (*destroy)(PmSdlDesktop*);
+    /* Opens the display and the window.  *width and *height come in as the
+     * desktop size asked for (0 for what the screen allows) and go out as
+     * the size it got.  On failure
+     * PM_MODULE_FAILED with the reason (UTF-8, NUL-terminated, cut to
      * fit) in error[0..error_size). */
-    int32_t (*open)(TelvaneSdlDesktop*, int32_t* width, int32_t* height, char* error, size_t error_size);
+    int32_t (*open)(PmSdlDesktop*, int32_t* width, int32_t* height, char* error, size_t error_size);
     /* The window title, UTF-8, `length` bytes (no terminator needed). */
-    int32_t (*set_title)(TelvaneSdlDesktop*, const char* utf8, size_t length);
+    int32_t (*set_title)(PmSdlDesktop*, const char* utf8, size_t length);
     /* Shows the dirty rectangles of a width x height picture of 0x00RRGGBB
      * pixels, rows of `width` pixels, top row first. */
-    int32_t (*present)(TelvaneSdlDesktop*, const uint32_t* pixels, int32_t width, int32_t height,
-                       const TelvaneSdlRect* dirty, size_t dirty_count);
+    int32_t (*present)(PmSdlDesktop*, const uint32_t* pixels, int32_t width, int32_t height,
+                       const PmSdlRect* dirty, size_t dirty_count);
     /* 1 with *event filled, 0 when the deadline passed (or none was waiting),
      * negative on failure.  has_deadline 0: wait for input indefinitely. */
-    int32_t (*wait_event)(TelvaneSdlDesktop*, int32_t has_deadline, uint64_t deadline_ms, TelvaneSdlEvent* event);
-    int32_t (*poll_event)(TelvaneSdlDesktop*, TelvaneSdlEvent* event);
-    uint64_t (*now_ms)(TelvaneSdlDesktop*);
+    int32_t (*wait_event)(PmSdlDesktop*, int32_t has_deadline, uint64_t deadline_ms, PmSdlEvent* event);
+    int32_t (*poll_event)(PmSdlDesktop*, PmSdlEvent* event);
+    uint64_t (*now_ms)(PmSdlDesktop*);
     /* type: WA_NOTE, WA_WARNING or WA_ERROR. */
-    int32_t (*alarm)(TelvaneSdlDesktop*, uint32_t type);
-    int32_t (*set_clipboard_text)(TelvaneSdlDesktop*, const char* utf8, size_t length);
-} TelvaneSdlModule;
+    int32_t (*alarm)(PmSdlDesktop*, uint32_t type);
+    int32_t (*set_clipboard_text)(PmSdlDesktop*, const char* utf8, size_t length);
+} PmSdlModule;
 
 #ifdef __cplusplus
 }

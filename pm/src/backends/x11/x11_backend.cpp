@@ -20,6 +20,7 @@
 #include "backends/x11/x11_scale.h"
 #include "backends/x11/x11_windows.h"
 #include "backends/x11/x11_xkb.h"
+#include "host/host.h"
 
 namespace pm {
 
@@ -67,7 +68,7 @@ public:
             xcb_randr_select_input(c_.conn, c_.screen->root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
         }
         keyboard_.start(c_.conn);
-        presenter_.start(shm && shm->present && !std::getenv("TELVANE_NO_SHM"));
+        presenter_.start(shm && shm->present && !host::Host::current().environment("NO_SHM"));
         width = width_ = c_.screen->width_in_pixels / c_.scale;
         height = height_ = c_.screen->height_in_pixels / c_.scale;
         return true;

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 #include "backends/x11/x11_scale.h"
 #include "gfx/cp437.h"
+#include "host/host.h"
 #include "pm/pm.h"
 #include "res/os2image.h"
 #include "res/resource_format.h"
@@ -146,9 +148,13 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
                       static_cast<uint16_t>(std::max(1, r.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       c_.screen->root_visual,
                       XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    static const char kClass[] = "telvane\0telvane";
-    xcb_change_property(c_.conn, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass,
-                        kClass);
+    // WM_CLASS: instance and class name, each ending in a NUL.
+    static const std::string kClass = [] {
+        const std::string& name = host::Host::current().windowClass();
+        return name + '\0' + name + '\0';
+    }();
+    xcb_change_property(c_.conn, XCB_PROP_MODE_REPLACE, w.xid, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(kClass.size()), kClass.data());
     const uint32_t pid = static_cast<uint32_t>(getpid());
     c_.setAtoms(w.xid, c_.atoms._NET_WM_PID, XCB_ATOM_CARDINAL, &pid, 1);
     setTitle(w);
