@@ -9,6 +9,7 @@
 #include "controls/classes.h"
 #include "controls/private_messages.h"
 #include "core/accel.h"
+#include "core/class_handle.h"
 #include "core/desktop.h"
 #include "core/host_windows.h"
 #include "core/paint.h"
@@ -523,7 +524,7 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
                                  NULLHANDLE, HWND_TOP, idResources, &fl, nullptr);
     if (!frame) return 0;
     createFrameControls(frame, fl, pszTitle, hmod, idResources);
-    if (pszClientClass && (reinterpret_cast<uintptr_t>(pszClientClass) >> 16 == 0xffff || *pszClientClass)) {
+    if (pszClientClass && (isPredefinedClass(pszClientClass) || *pszClientClass)) {
         HWND client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0, frame,
                                       HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!client) {
