@@ -9,6 +9,7 @@
 #include "controls/classes.h"
 #include "controls/private_messages.h"
 #include "core/accel.h"
+#include "core/anchor_block.h"
 #include "core/class_handle.h"
 #include "core/desktop.h"
 #include "core/host_windows.h"
@@ -458,8 +459,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(FALSE);
         case WM_DESTROY:
             // The table loaded for this frame goes with it.
-            if (HACCEL a = WinQueryAccelTable(1, hwnd)) {
-                WinSetAccelTable(1, NULLHANDLE, hwnd);
+            if (HACCEL a = WinQueryAccelTable(kAnchorBlock, hwnd)) {
+                WinSetAccelTable(kAnchorBlock, NULLHANDLE, hwnd);
                 d->accelerators().remove(a);
             }
             return 0;
@@ -496,7 +497,7 @@ void createFrameControls(HWND frame, ULONG fl, PCSZ title, HMODULE hmod, ULONG i
                         FID_MINMAX, &fl, nullptr);
     if (fl & FCF_MENU) WinLoadMenu(frame, hmod, id);
     if (fl & FCF_ACCELTABLE) {
-        if (HACCEL a = WinLoadAccelTable(1, hmod, id)) WinSetAccelTable(1, a, frame);
+        if (HACCEL a = WinLoadAccelTable(kAnchorBlock, hmod, id)) WinSetAccelTable(kAnchorBlock, a, frame);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/dialog.h"
 #include "controls/text_layout.h"
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/help_request.h"
 #include "core/trace.h"
@@ -137,11 +138,11 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
     WinSetWindowULong(box, QWL_USER, flStyle);
     const bool ok = addBoxItems(box, l, text, buttons);
     if (!ok || !startDialog(box, MessageBoxProc, nullptr, true)) {
-        if (WinIsWindow(1, box)) WinDestroyWindow(box);
+        if (WinIsWindow(kAnchorBlock, box)) WinDestroyWindow(box);
         return MBID_ERROR;
     }
     const ULONG result = WinProcessDlg(box);
-    if (WinIsWindow(1, box)) WinDestroyWindow(box);
+    if (WinIsWindow(kAnchorBlock, box)) WinDestroyWindow(box);
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "controls/control_data.h"
 #include "controls/private_messages.h"
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/paint.h"
 #include "help/instance.h"
@@ -45,7 +46,7 @@ ViewerData* viewerData(HWND client) { return controlData<ViewerData>(client); }
 
 HWND clientOf(HWND instance) {
     HelpInstanceData* inst = instanceData(instance);
-    if (!inst || !WinIsWindow(1, inst->viewer)) return 0;
+    if (!inst || !WinIsWindow(kAnchorBlock, inst->viewer)) return 0;
     return WinWindowFromID(inst->viewer, FID_CLIENT);
 }
 
@@ -262,11 +263,11 @@ void usingHelp(HWND client, ViewerData& v) {
 
 void copyPanel(ViewerData& v) {
     const Panel* p = v.library ? v.library->find(v.current) : nullptr;
-    if (!p || !WinOpenClipbrd(1)) return;
+    if (!p || !WinOpenClipbrd(kAnchorBlock)) return;
     const std::string text = p->plainText();
-    WinEmptyClipbrd(1);
-    WinSetClipbrdData(1, reinterpret_cast<ULONG>(text.c_str()), CF_TEXT, CFI_POINTER);
-    WinCloseClipbrd(1);
+    WinEmptyClipbrd(kAnchorBlock);
+    WinSetClipbrdData(kAnchorBlock, reinterpret_cast<ULONG>(text.c_str()), CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(kAnchorBlock);
 }
 
 void closeViewer(HWND client) {
@@ -550,7 +551,7 @@ void viewerShowKeysHelp(HWND instance) {
 
 void viewerClose(HWND instance) {
     HelpInstanceData* inst = instanceData(instance);
-    if (inst && WinIsWindow(1, inst->viewer)) WinDestroyWindow(inst->viewer);
+    if (inst && WinIsWindow(kAnchorBlock, inst->viewer)) WinDestroyWindow(inst->viewer);
     if (inst) inst->viewer = 0;
 }
 
