@@ -506,7 +506,16 @@ void createFrameControls(HWND frame, ULONG fl, PCSZ title, HMODULE hmod, ULONG i
 using namespace pm;
 
 namespace {
-// Each shell-positioned frame of a run starts a step below and right of the last.
+// Each shell-positioned frame of a run starts a step below and right of the
+// last, the first a margin in from the top left corner; after
+// kShellCascadeSteps frames the cascade starts over.
+constexpr LONG kShellMargin = 16;
+constexpr LONG kShellCascadeStep = 24;
+constexpr int kShellCascadeSteps = 5;
+
+// A shell-positioned frame takes three quarters of the screen each way.
+constexpr LONG shellExtent(int screen) { return screen * 3 / 4; }
+
 struct ShellCascade : RunState {
     int next = 0;
 };
@@ -535,9 +544,10 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
         if (phwndClient) *phwndClient = client;
     }
     if (fl & FCF_SHELLPOSITION) {
-        const LONG cx = d->width() * 3 / 4, cy = d->height() * 3 / 4;
-        const LONG off = 24 * (d->runStates().get<ShellCascade>().next++ % 5);
-        WinSetWindowPos(frame, 0, 16 + off, d->height() - 16 - off - cy, cx, cy, SWP_MOVE | SWP_SIZE);
+        const LONG cx = shellExtent(d->width()), cy = shellExtent(d->height());
+        const LONG off = kShellCascadeStep * (d->runStates().get<ShellCascade>().next++ % kShellCascadeSteps);
+        WinSetWindowPos(frame, 0, kShellMargin + off, d->height() - kShellMargin - off - cy, cx, cy,
+                        SWP_MOVE | SWP_SIZE);
     }
     if (fl & FCF_TASKLIST) {
         d->setTaskWindow(frame);

@@ -27,6 +27,8 @@ constexpr USHORT kCmdSearch = 0x7F11, kCmdCopy = 0x7F12, kCmdClose = 0x7F13;
 constexpr USHORT kCmdPrevious = 0x7F21, kCmdContents = 0x7F22, kCmdIndex = 0x7F23;
 constexpr USHORT kCmdUsingHelp = 0x7F31, kCmdKeysHelp = 0x7F32;
 constexpr int kSearchLimit = 64;
+// The viewer is a sizeable frame with the usual frame controls.
+constexpr ULONG kViewerFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
 
 struct ViewerData : ControlData {
     HWND instance = 0;
@@ -399,7 +401,7 @@ HWND openViewer(HWND instance) {
         WinSetWindowPos(inst->viewer, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
         return client;
     }
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
+    ULONG flags = kViewerFrameFlags;
     HWND client = 0;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, reinterpret_cast<PCSZ>(kHelpWindowClass),
                                     inst->windowTitle.c_str(), 0, 0, 0, &client);
