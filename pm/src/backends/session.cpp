@@ -3,14 +3,11 @@
 // classes and hooks.
 #include "backends/backend_choice.h"
 #include "controls/hooks.h"
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/trace.h"
 
 using namespace pm;
-
-namespace {
-constexpr HAB kAnchorBlock = 1;
-}  // namespace
 
 extern "C" {
 

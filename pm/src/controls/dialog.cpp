@@ -10,6 +10,7 @@
 #include "controls/classes.h"
 #include "controls/frame.h"
 #include "controls/private_messages.h"
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/trace.h"
 #include "res/mnemonic.h"
@@ -401,15 +402,15 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
             result = st->result;
             break;
         }
-        if (!WinGetMsg(1, &q, NULLHANDLE, 0, 0)) {
+        if (!WinGetMsg(kAnchorBlock, &q, NULLHANDLE, 0, 0)) {
             // The program is ending: leave the quit for the loop outside us.
             WinPostMsg(NULLHANDLE, WM_QUIT, q.mp1, q.mp2);
             break;
         }
-        WinDispatchMsg(1, &q);
+        WinDispatchMsg(kAnchorBlock, &q);
     }
     for (auto it = disabled.rbegin(); it != disabled.rend(); ++it)
-        if (WinIsWindow(1, *it)) WinEnableWindow(*it, TRUE);
+        if (WinIsWindow(kAnchorBlock, *it)) WinEnableWindow(*it, TRUE);
     if (Window* w = d->window(hwndDlg); w && w->visible()) WinShowWindow(hwndDlg, FALSE);
     if (!owners.empty()) {
         Window* o = d->window(owners.front());
@@ -425,7 +426,7 @@ ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
     HWND dlg = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
     if (!dlg) return DID_ERROR;
     const ULONG result = WinProcessDlg(dlg);
-    if (WinIsWindow(1, dlg)) WinDestroyWindow(dlg);
+    if (WinIsWindow(kAnchorBlock, dlg)) WinDestroyWindow(dlg);
     return result;
 }
 

@@ -9,6 +9,8 @@
 #include "controls/classes.h"
 #include "controls/private_messages.h"
 #include "core/accel.h"
+#include "core/anchor_block.h"
+#include "core/class_handle.h"
 #include "core/desktop.h"
 #include "core/host_windows.h"
 #include "core/paint.h"
@@ -457,8 +459,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return MRFROMSHORT(FALSE);
         case WM_DESTROY:
             // The table loaded for this frame goes with it.
-            if (HACCEL a = WinQueryAccelTable(1, hwnd)) {
-                WinSetAccelTable(1, NULLHANDLE, hwnd);
+            if (HACCEL a = WinQueryAccelTable(kAnchorBlock, hwnd)) {
+                WinSetAccelTable(kAnchorBlock, NULLHANDLE, hwnd);
                 d->accelerators().remove(a);
             }
             return 0;
@@ -495,7 +497,7 @@ void createFrameControls(HWND frame, ULONG fl, PCSZ title, HMODULE hmod, ULONG i
                         FID_MINMAX, &fl, nullptr);
     if (fl & FCF_MENU) WinLoadMenu(frame, hmod, id);
     if (fl & FCF_ACCELTABLE) {
-        if (HACCEL a = WinLoadAccelTable(1, hmod, id)) WinSetAccelTable(1, a, frame);
+        if (HACCEL a = WinLoadAccelTable(kAnchorBlock, hmod, id)) WinSetAccelTable(kAnchorBlock, a, frame);
     }
 }
 
@@ -504,7 +506,16 @@ void createFrameControls(HWND frame, ULONG fl, PCSZ title, HMODULE hmod, ULONG i
 using namespace pm;
 
 namespace {
-// Each shell-positioned frame of a run starts a step below and right of the last.
+// Each shell-positioned frame of a run starts a step below and right of the
+// last, the first a margin in from the top left corner; after
+// kShellCascadeSteps frames the cascade starts over.
+constexpr LONG kShellMargin = 16;
+constexpr LONG kShellCascadeStep = 24;
+constexpr int kShellCascadeSteps = 5;
+
+// A shell-positioned frame takes three quarters of the screen each way.
+constexpr LONG shellExtent(int screen) { return screen * 3 / 4; }
+
 struct ShellCascade : RunState {
     int next = 0;
 };
@@ -523,7 +534,7 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
                                  NULLHANDLE, HWND_TOP, idResources, &fl, nullptr);
     if (!frame) return 0;
     createFrameControls(frame, fl, pszTitle, hmod, idResources);
-    if (pszClientClass && (reinterpret_cast<uintptr_t>(pszClientClass) >> 16 == 0xffff || *pszClientClass)) {
+    if (pszClientClass && (isPredefinedClass(pszClientClass) || *pszClientClass)) {
         HWND client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle, 0, 0, 0, 0, frame,
                                       HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
         if (!client) {
@@ -533,9 +544,10 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
         if (phwndClient) *phwndClient = client;
     }
     if (fl & FCF_SHELLPOSITION) {
-        const LONG cx = d->width() * 3 / 4, cy = d->height() * 3 / 4;
-        const LONG off = 24 * (d->runStates().get<ShellCascade>().next++ % 5);
-        WinSetWindowPos(frame, 0, 16 + off, d->height() - 16 - off - cy, cx, cy, SWP_MOVE | SWP_SIZE);
+        const LONG cx = shellExtent(d->width()), cy = shellExtent(d->height());
+        const LONG off = kShellCascadeStep * (d->runStates().get<ShellCascade>().next++ % kShellCascadeSteps);
+        WinSetWindowPos(frame, 0, kShellMargin + off, d->height() - kShellMargin - off - cy, cx, cy,
+                        SWP_MOVE | SWP_SIZE);
     }
     if (fl & FCF_TASKLIST) {
         d->setTaskWindow(frame);

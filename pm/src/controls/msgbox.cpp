@@ -4,6 +4,7 @@
 
 #include "controls/dialog.h"
 #include "controls/text_layout.h"
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/help_request.h"
 #include "core/trace.h"
@@ -12,6 +13,10 @@
 namespace pm {
 
 namespace {
+
+// A message box's frame: a dialog border with a title bar and system menu.
+constexpr ULONG kBoxStyle = WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
+constexpr ULONG kBoxFrameFlags = FCF_TITLEBAR | FCF_SYSMENU;
 
 MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
@@ -130,18 +135,17 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
     if ((flStyle & 0x000F) == MB_OKCANCEL) buttons.push_back({MBID_CANCEL, "Cancel"});
 
     const BoxLayout l = layoutBox(*d, hwndParent, text, title, buttons);
-    HWND box = createDialogFrame(hwndParent, hwndOwner, WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
-                                 FCF_TITLEBAR | FCF_SYSMENU, title, static_cast<USHORT>(idWindow), l.at.x, l.at.y,
-                                 l.cx, l.cy);
+    HWND box = createDialogFrame(hwndParent, hwndOwner, kBoxStyle, kBoxFrameFlags, title,
+                                 static_cast<USHORT>(idWindow), l.at.x, l.at.y, l.cx, l.cy);
     if (!box) return MBID_ERROR;
     WinSetWindowULong(box, QWL_USER, flStyle);
     const bool ok = addBoxItems(box, l, text, buttons);
     if (!ok || !startDialog(box, MessageBoxProc, nullptr, true)) {
-        if (WinIsWindow(1, box)) WinDestroyWindow(box);
+        if (WinIsWindow(kAnchorBlock, box)) WinDestroyWindow(box);
         return MBID_ERROR;
     }
     const ULONG result = WinProcessDlg(box);
-    if (WinIsWindow(1, box)) WinDestroyWindow(box);
+    if (WinIsWindow(kAnchorBlock, box)) WinDestroyWindow(box);
     return result;
 }
 

@@ -1,4 +1,5 @@
 // Invalidation and painting.
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/paint.h"
 #include "core/trace.h"
@@ -106,7 +107,7 @@ BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
         QMSG q{};
         q.hwnd = h;
         q.msg = WM_PAINT;
-        WinDispatchMsg(1, &q);
+        WinDispatchMsg(kAnchorBlock, &q);
         if (!(w = d->window(hwnd))) break;
     }
     return TRUE;

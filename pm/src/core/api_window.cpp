@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/class_handle.h"
 #include "core/desktop.h"
 #include "core/trace.h"
 
@@ -33,9 +34,8 @@ BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULO
     Desktop* d = Desktop::current();
     if (!d || !pszClassName || !pfnWndProc) return FALSE;
     WindowClass c;
-    auto bits = reinterpret_cast<uintptr_t>(pszClassName);
-    if ((bits >> 16) == 0xffff)
-        c.code = bits;
+    if (isPredefinedClass(pszClassName))
+        c.code = reinterpret_cast<uintptr_t>(pszClassName);
     else
         c.name = pszClassName;
     c.proc = pfnWndProc;

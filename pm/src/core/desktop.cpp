@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/class_handle.h"
 #include "core/host_windows.h"
 #include "core/trace.h"
 #include "gfx/font.h"
@@ -94,10 +95,10 @@ Window* lookup(HWND hwnd) {
 
 const WindowClass* Desktop::findClass(PCSZ name) const {
     if (!name) return nullptr;
-    auto bits = reinterpret_cast<uintptr_t>(name);
+    const bool predefined = isPredefinedClass(name);
     for (const auto& c : classes_) {
-        if ((bits >> 16) == 0xffff) {
-            if (c.code == bits) return &c;
+        if (predefined) {
+            if (c.code == reinterpret_cast<uintptr_t>(name)) return &c;
         } else if (c.code == 0 && c.name == name) {
             return &c;
         }

@@ -1,5 +1,6 @@
 #include "core/help_request.h"
 
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/run_state.h"
 
@@ -22,7 +23,7 @@ void raiseHelpRequest(SHORT mode, USHORT topic, USHORT subtopic) {
     // The position is where the pointer is; PM passes it, hooks rarely use it.
     const POINTL at = d->input().pointer();
     RECTL where{at.x, at.y, at.x + 1, at.y + 1};
-    if (WinCallHelpHook(1, mode, topic, subtopic, &where)) return;
+    if (WinCallHelpHook(kAnchorBlock, mode, topic, subtopic, &where)) return;
     if (HelpProcessor p = d->runStates().get<HelpManagerHook>().processor) p(mode, topic, subtopic);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/class_handle.h"
+
 namespace pm {
 
 namespace {
@@ -30,8 +32,7 @@ std::string traceFormat(short v) { return std::to_string(v); }
 std::string traceFormat(unsigned short v) { return std::to_string(v); }
 std::string traceFormat(const char* s) {
     if (!s) return "null";
-    auto bits = reinterpret_cast<uintptr_t>(s);
-    if ((bits >> 16) == 0xffff) return traceFormat(static_cast<unsigned long>(bits));
+    if (isPredefinedClass(s)) return traceFormat(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(s)));
     return std::string("\"") + s + "\"";
 }
 std::string traceFormat(const void* p) {

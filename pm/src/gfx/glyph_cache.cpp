@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "gfx/byte_reader.h"
 #include "gfx/cache_file.h"
 
 namespace pm::gfx {
@@ -54,42 +55,6 @@ uint64_t checksum(std::span<const uint8_t> bytes) {
     return h;
 }
 
-// Reads little-endian values without ever passing its end; once a read
-// does not fit, every later one fails too.
-class Reader {
-public:
-    explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    bool ok() const { return ok_; }
-    bool atEnd() const { return ok_ && pos_ == bytes_.size(); }
-    uint64_t u(int bytes) {
-        if (!take(static_cast<size_t>(bytes))) return 0;
-        return get(bytes_.data() + pos_ - static_cast<size_t>(bytes), bytes);
-    }
-    int i16() { return static_cast<int16_t>(static_cast<uint16_t>(u(2))); }
-    int i32() { return static_cast<int32_t>(static_cast<uint32_t>(u(4))); }
-    std::span<const uint8_t> bytes(size_t n) {
-        if (!take(n)) return {};
-        return bytes_.subspan(pos_ - n, n);
-    }
-    std::string_view text(size_t n) {
-        const auto b = bytes(n);
-        return {reinterpret_cast<const char*>(b.data()), b.size()};
-    }
-
-private:
-    bool take(size_t n) {
-        if (!ok_ || n > bytes_.size() - pos_) {
-            ok_ = false;
-            return false;
-        }
-        pos_ += n;
-        return true;
-    }
-    std::span<const uint8_t> bytes_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
-
 bool fits16(int v) {
     return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
 }
@@ -109,19 +74,19 @@ std::string GlyphCache::defaultPath() { return cacheFilePath("glyphs"); }
 
 std::vector<GlyphCache::Entry> GlyphCache::entries(std::span<const uint8_t> file) {
     std::vector<Entry> out;
-    Reader r(file);
+    ByteReader r(file);
     const auto magic = r.text(kMagic.size());
-    if (magic != kMagic || r.u(4) != kFormatVersion) return out;
-    const uint64_t count = r.u(4);
+    if (magic != kMagic || r.u32() != kFormatVersion) return out;
+    const uint64_t count = r.u32();
     if (!r.ok() || count > kMaxEntries) return out;
     // The entries follow the header back to back.
     size_t pos = kHeaderBytes;
     for (uint64_t i = 0; i < count; ++i) {
-        Reader entry(file.subspan(pos));
-        const uint64_t length = entry.u(4);
+        ByteReader entry(file.subspan(pos));
+        const uint64_t length = entry.u32();
         if (!entry.ok() || length < kEntryHeadBytes - 4 + 2 || length > file.size() - pos - 4) break;
-        entry.u(8);  // checksum, checked when the entry is decoded
-        const size_t keyLength = static_cast<size_t>(entry.u(2));
+        entry.u64();  // checksum, checked when the entry is decoded
+        const size_t keyLength = static_cast<size_t>(entry.u16());
         const std::string_view key = entry.text(keyLength);
         if (!entry.ok() || keyLength > length - (kEntryHeadBytes - 4 + 2)) break;
         out.push_back(Entry{key, file.subspan(pos, 4 + static_cast<size_t>(length))});
@@ -175,16 +140,16 @@ std::vector<uint8_t> GlyphCache::encode(std::string_view key, std::string_view d
 }
 
 std::optional<CachedFace> GlyphCache::decode(const Entry& entry, bool checkSum) {
-    Reader r(entry.bytes);
-    const uint64_t length = r.u(4);
-    const uint64_t sum = r.u(8);
+    ByteReader r(entry.bytes);
+    const uint64_t length = r.u32();
+    const uint64_t sum = r.u64();
     if (!r.ok() || length != entry.bytes.size() - 4) return std::nullopt;
     const auto payload = entry.bytes.subspan(kEntryHeadBytes);
     if (checkSum && checksum(payload) != sum) return std::nullopt;
 
     CachedFace face;
-    r.text(static_cast<size_t>(r.u(2)));  // the key
-    const size_t descriptionLength = static_cast<size_t>(r.u(2));
+    r.text(static_cast<size_t>(r.u16()));  // the key
+    const size_t descriptionLength = static_cast<size_t>(r.u16());
     if (descriptionLength > kMaxDescriptionBytes) return std::nullopt;
     face.description = std::string(r.text(descriptionLength));
     FontMetrics& m = face.metrics;
@@ -192,19 +157,19 @@ std::optional<CachedFace> GlyphCache::decode(const Entry& entry, bool checkSum) 
         *v = r.i32();
         if (*v < -kMaxMetric || *v > kMaxMetric) return std::nullopt;
     }
-    const uint64_t count = r.u(2);
+    const uint64_t count = r.u16();
     if (!r.ok() || count > Font::kGlyphCount) return std::nullopt;
     face.glyphs.resize(Font::kGlyphCount);
     face.present.assign(Font::kGlyphCount, false);
     int previous = -1;
     for (uint64_t i = 0; i < count; ++i) {
-        const int code = static_cast<int>(r.u(1));
+        const int code = static_cast<int>(r.u8());
         Glyph g;
         g.left = r.i16();
         g.top = r.i16();
         g.advance = r.i16();
-        g.width = static_cast<int>(r.u(2));
-        g.height = static_cast<int>(r.u(2));
+        g.width = static_cast<int>(r.u16());
+        g.height = static_cast<int>(r.u16());
         if (!r.ok() || code <= previous || g.width > kMaxGlyphSide || g.height > kMaxGlyphSide)
             return std::nullopt;
         const auto coverage = r.bytes(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));

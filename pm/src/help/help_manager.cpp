@@ -5,6 +5,7 @@
 #include <map>
 
 #include "controls/control_data.h"
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/help_request.h"
 #include "core/run_state.h"
@@ -122,7 +123,7 @@ std::shared_ptr<const Library> libraryOf(HelpInstanceData& data) {
 HWND associatedWindow(HWND instance) {
     if (!Desktop::current()) return 0;
     for (const auto& [app, inst] : associations())
-        if (inst == instance && WinIsWindow(1, app)) return app;
+        if (inst == instance && WinIsWindow(kAnchorBlock, app)) return app;
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "help/help_table.h"
 
-#include "res/byte_reader.h"
+#include "gfx/byte_reader.h"
 #include "res/resources.h"
 
 namespace pm::help {
@@ -8,7 +8,7 @@ namespace pm::help {
 std::optional<std::vector<HelpTableEntry>> loadHelpTable(uint16_t id) {
     auto bytes = res::findResource(res::RT_HELPTABLE, id);
     if (!bytes) return std::nullopt;
-    res::ByteReader r(*bytes);
+    gfx::ByteReader r(*bytes);
     std::vector<HelpTableEntry> out;
     for (;;) {
         HelpTableEntry e;
@@ -25,7 +25,7 @@ std::optional<std::vector<HelpTableEntry>> loadHelpTable(uint16_t id) {
 std::optional<uint16_t> subtablePanel(uint16_t subtable, uint16_t item) {
     auto bytes = res::findResource(res::RT_HELPSUBTABLE, subtable);
     if (!bytes) return std::nullopt;
-    res::ByteReader r(*bytes);
+    gfx::ByteReader r(*bytes);
     uint16_t words;
     if (!r.u16(words) || words < 2) return std::nullopt;
     for (;;) {

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <set>
 
+#include "gfx/byte_reader.h"
 #include "help/library_format.h"
-#include "res/byte_reader.h"
 
 namespace pm::help {
 
@@ -37,7 +37,7 @@ void putText(std::vector<uint8_t>& out, const std::string& s) {
     out.insert(out.end(), s.begin(), s.begin() + static_cast<long>(std::min<size_t>(s.size(), 0xFFFF)));
 }
 
-bool readText(res::ByteReader& r, std::string& out) {
+bool readText(gfx::ByteReader& r, std::string& out) {
     uint16_t n;
     std::span<const uint8_t> b;
     if (!r.u16(n) || !r.bytes(n, b)) return false;
@@ -65,7 +65,7 @@ std::vector<uint8_t> encodePanel(const Panel& p) {
 }
 
 bool decodePanel(std::span<const uint8_t> bytes, Panel& p, std::string& error) {
-    res::ByteReader r(bytes);
+    gfx::ByteReader r(bytes);
     uint16_t count;
     if (!readText(r, p.heading) || !r.u16(count)) {
         error = "panel " + std::to_string(p.res) + ": heading runs past its end";
@@ -182,7 +182,7 @@ std::vector<uint8_t> encodeLibrary(const Library& lib) {
 }
 
 bool checkLibrary(std::span<const uint8_t> bytes, std::string& error) {
-    res::ByteReader r(bytes);
+    gfx::ByteReader r(bytes);
     std::span<const uint8_t> magic;
     uint16_t version, panelCount, indexCount, titleLength;
     uint32_t size, sum;
@@ -212,7 +212,7 @@ bool checkLibrary(std::span<const uint8_t> bytes, std::string& error) {
 
 std::optional<Library> decodeLibrary(std::span<const uint8_t> bytes, std::string& error) {
     if (!checkLibrary(bytes, error)) return std::nullopt;
-    res::ByteReader r(bytes);
+    gfx::ByteReader r(bytes);
     std::span<const uint8_t> magic;
     uint16_t version = 0, panelCount = 0, indexCount = 0, titleLength = 0;
     uint32_t size = 0, sum = 0;

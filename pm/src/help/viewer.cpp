@@ -8,6 +8,7 @@
 
 #include "controls/control_data.h"
 #include "controls/private_messages.h"
+#include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "core/paint.h"
 #include "help/instance.h"
@@ -26,6 +27,8 @@ constexpr USHORT kCmdSearch = 0x7F11, kCmdCopy = 0x7F12, kCmdClose = 0x7F13;
 constexpr USHORT kCmdPrevious = 0x7F21, kCmdContents = 0x7F22, kCmdIndex = 0x7F23;
 constexpr USHORT kCmdUsingHelp = 0x7F31, kCmdKeysHelp = 0x7F32;
 constexpr int kSearchLimit = 64;
+// The viewer is a sizeable frame with the usual frame controls.
+constexpr ULONG kViewerFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
 
 struct ViewerData : ControlData {
     HWND instance = 0;
@@ -45,7 +48,7 @@ ViewerData* viewerData(HWND client) { return controlData<ViewerData>(client); }
 
 HWND clientOf(HWND instance) {
     HelpInstanceData* inst = instanceData(instance);
-    if (!inst || !WinIsWindow(1, inst->viewer)) return 0;
+    if (!inst || !WinIsWindow(kAnchorBlock, inst->viewer)) return 0;
     return WinWindowFromID(inst->viewer, FID_CLIENT);
 }
 
@@ -272,11 +275,11 @@ void usingHelp(HWND client, ViewerData& v) {
 
 void copyPanel(ViewerData& v) {
     const Panel* p = v.library ? v.library->find(v.current) : nullptr;
-    if (!p || !WinOpenClipbrd(1)) return;
+    if (!p || !WinOpenClipbrd(kAnchorBlock)) return;
     const std::string text = p->plainText();
-    WinEmptyClipbrd(1);
-    WinSetClipbrdData(1, reinterpret_cast<ULONG>(text.c_str()), CF_TEXT, CFI_POINTER);
-    WinCloseClipbrd(1);
+    WinEmptyClipbrd(kAnchorBlock);
+    WinSetClipbrdData(kAnchorBlock, reinterpret_cast<ULONG>(text.c_str()), CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(kAnchorBlock);
 }
 
 void closeViewer(HWND client) {
@@ -408,7 +411,7 @@ HWND openViewer(HWND instance) {
         WinSetWindowPos(inst->viewer, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
         return client;
     }
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
+    ULONG flags = kViewerFrameFlags;
     HWND client = 0;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, reinterpret_cast<PCSZ>(kHelpWindowClass),
                                     inst->windowTitle.c_str(), 0, 0, 0, &client);
@@ -562,7 +565,7 @@ void viewerShowKeysHelp(HWND instance) {
 
 void viewerClose(HWND instance) {
     HelpInstanceData* inst = instanceData(instance);
-    if (inst && WinIsWindow(1, inst->viewer)) WinDestroyWindow(inst->viewer);
+    if (inst && WinIsWindow(kAnchorBlock, inst->viewer)) WinDestroyWindow(inst->viewer);
     if (inst) inst->viewer = 0;
 }
 

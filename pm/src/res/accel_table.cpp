@@ -1,12 +1,12 @@
 #include "res/accel_table.h"
 
-#include "res/byte_reader.h"
+#include "gfx/byte_reader.h"
 #include "res/resource_format.h"
 
 namespace pm::res {
 
 std::optional<AccelTable> parseAccelTable(std::span<const uint8_t> bytes) {
-    ByteReader r(bytes);
+    gfx::ByteReader r(bytes);
     uint16_t count;
     AccelTable table{};
     if (!r.u16(count) || !r.u16(table.codepage)) return std::nullopt;

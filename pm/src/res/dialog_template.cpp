@@ -1,13 +1,13 @@
 #include "res/dialog_template.h"
 
-#include "res/byte_reader.h"
+#include "gfx/byte_reader.h"
 #include "res/resource_format.h"
 
 namespace pm::res {
 namespace {
 
 struct ItemReader {
-    ByteReader r;
+    gfx::ByteReader r;
     size_t itemsLeft;
 
     // Reads one item and, recursively, its children (pre-order).
@@ -38,7 +38,7 @@ struct ItemReader {
 }  // namespace
 
 std::optional<DialogItemTemplate> parseDialog(std::span<const uint8_t> bytes) {
-    ItemReader ir{ByteReader(bytes), 0};
+    ItemReader ir{gfx::ByteReader(bytes), 0};
     uint32_t cb;
     uint16_t version, codepage, count, focus;
     if (!ir.r.u32(cb) || cb != bytes.size() || !ir.r.u16(version) ||

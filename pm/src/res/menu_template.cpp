@@ -1,6 +1,6 @@
 #include "res/menu_template.h"
 
-#include "res/byte_reader.h"
+#include "gfx/byte_reader.h"
 #include "res/resource_format.h"
 
 namespace pm::res {
@@ -14,7 +14,7 @@ bool parseLevel(std::span<const uint8_t> bytes, int depth, uint16_t& codepage,
                 std::vector<MenuItemTemplate>& items);
 
 // Reads a nested template at the reader's position and advances past it.
-bool parseNested(ByteReader& r, std::span<const uint8_t> whole, int depth,
+bool parseNested(gfx::ByteReader& r, std::span<const uint8_t> whole, int depth,
                  std::vector<MenuItemTemplate>& items) {
     size_t start = r.pos();
     uint32_t cb;
@@ -28,7 +28,7 @@ bool parseNested(ByteReader& r, std::span<const uint8_t> whole, int depth,
 bool parseLevel(std::span<const uint8_t> bytes, int depth, uint16_t& codepage,
                 std::vector<MenuItemTemplate>& items) {
     if (depth > format::kMaxNesting) return false;
-    ByteReader r(bytes);
+    gfx::ByteReader r(bytes);
     uint32_t cb;
     uint16_t count;
     if (!r.u32(cb) || cb != bytes.size() || !r.u16(codepage) || !r.u16(count)) return false;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "gfx/byte_reader.h"
+
 // File layouts (little-endian throughout).
 //
 // BITMAPFILEHEADER / BITMAPFILEHEADER2 (14 bytes, then the info header):
@@ -48,24 +50,10 @@ constexpr size_t kFileHeaderSize = 14;
 // Guards the arithmetic below; real images are tiny.
 constexpr uint32_t kMaxDimension = 1u << 15;
 
-class Reader {
-public:
-    explicit Reader(std::span<const uint8_t> d) : data_(d) {}
-    bool has(size_t pos, size_t n) const { return pos <= data_.size() && n <= data_.size() - pos; }
-    uint8_t u8(size_t pos) const { return data_[pos]; }
-    const uint8_t* at(size_t pos) const { return data_.data() + pos; }
-    uint16_t u16(size_t pos) const {
-        return static_cast<uint16_t>(data_[pos] | (data_[pos + 1] << 8));
-    }
-    uint32_t u32(size_t pos) const {
-        return uint32_t{data_[pos]} | (uint32_t{data_[pos + 1]} << 8) |
-               (uint32_t{data_[pos + 2]} << 16) | (uint32_t{data_[pos + 3]} << 24);
-    }
-    size_t size() const { return data_.size(); }
-
-private:
-    std::span<const uint8_t> data_;
-};
+// Whether n bytes from pos lie inside the data.
+bool fits(std::span<const uint8_t> data, size_t pos, size_t n) {
+    return pos <= data.size() && n <= data.size() - pos;
+}
 
 struct Layout {
     uint16_t type = 0;
@@ -81,32 +69,37 @@ struct Layout {
 
 // Reads the file header at `pos` plus its info header and colour table, and
 // checks that the table and all pixel rows lie inside the data.
-std::optional<Layout> readLayout(const Reader& r, size_t pos) {
-    if (!r.has(pos, kFileHeaderSize + 4)) return std::nullopt;
+std::optional<Layout> readLayout(std::span<const uint8_t> data, size_t pos) {
+    gfx::ByteReader r(data);
+    r.bytes(pos);
     Layout l;
-    l.type = r.u16(pos);
-    const uint32_t offBits = r.u32(pos + 10);
+    l.type = r.u16();
+    r.bytes(8);  // cbSize and the hotspot
+    const uint32_t offBits = r.u32();
     const size_t info = pos + kFileHeaderSize;
-    const uint32_t cbFix = r.u32(info);
+    const uint32_t cbFix = r.u32();
+    if (!r.ok() || (cbFix != 12 && (cbFix < 16 || cbFix > 64))) return std::nullopt;
+    // The whole info header must be there, read or not.
+    gfx::ByteReader h(r.bytes(cbFix - 4));
+    if (!r.ok()) return std::nullopt;
     uint32_t planes = 0, compression = 0, clrUsed = 0;
     if (cbFix == 12) {
-        if (!r.has(info, 12)) return std::nullopt;
-        l.width = r.u16(info + 4);
-        l.height = r.u16(info + 6);
-        planes = r.u16(info + 8);
-        l.bpp = r.u16(info + 10);
+        l.width = h.u16();
+        l.height = h.u16();
+        planes = h.u16();
+        l.bpp = h.u16();
         l.entrySize = 3;
-    } else if (cbFix >= 16 && cbFix <= 64) {
-        if (!r.has(info, cbFix)) return std::nullopt;
-        l.width = r.u32(info + 4);
-        l.height = r.u32(info + 8);
-        planes = r.u16(info + 12);
-        l.bpp = r.u16(info + 14);
-        if (cbFix >= 20) compression = r.u32(info + 16);
-        if (cbFix >= 36) clrUsed = r.u32(info + 32);
-        l.entrySize = 4;
     } else {
-        return std::nullopt;
+        l.width = h.u32();
+        l.height = h.u32();
+        planes = h.u16();
+        l.bpp = h.u16();
+        if (cbFix >= 20) compression = h.u32();
+        if (cbFix >= 36) {
+            h.bytes(12);  // cbImage and the resolution
+            clrUsed = h.u32();
+        }
+        l.entrySize = 4;
     }
     if (planes != 1 || compression != 0) return std::nullopt;
     if (l.bpp != 1 && l.bpp != 4 && l.bpp != 8 && l.bpp != 24) return std::nullopt;
@@ -124,55 +117,53 @@ std::optional<Layout> readLayout(const Reader& r, size_t pos) {
     }
     l.tableOffset = info + cbFix;
     const size_t tableBytes = size_t{l.colorCount} * l.entrySize;
-    if (!r.has(l.tableOffset, tableBytes)) return std::nullopt;
+    if (!fits(data, l.tableOffset, tableBytes)) return std::nullopt;
     l.tableEnd = l.tableOffset + tableBytes;
 
     l.stride = ((size_t{l.width} * static_cast<size_t>(l.bpp) + 31) / 32) * 4;
     l.bitsOffset = offBits != 0 ? offBits : l.tableEnd;
-    if (!r.has(l.bitsOffset, l.stride * l.height)) return std::nullopt;
+    if (!fits(data, l.bitsOffset, l.stride * l.height)) return std::nullopt;
     return l;
 }
 
-uint32_t tableColor(const Reader& r, const Layout& l, uint32_t index) {
+uint32_t tableColor(std::span<const uint8_t> data, const Layout& l, uint32_t index) {
     if (index >= l.colorCount) return 0xFF000000u;  // out-of-range index: black
     const size_t e = l.tableOffset + index * l.entrySize;
-    return 0xFF000000u | (uint32_t{r.u8(e + 2)} << 16) | (uint32_t{r.u8(e + 1)} << 8) | r.u8(e);
+    return 0xFF000000u | (uint32_t{data[e + 2]} << 16) | (uint32_t{data[e + 1]} << 8) | data[e];
 }
 
 // Pixel (x, row) where row counts from the bottom of the stored bitmap;
 // returns the table index, or the colour itself for 24 bpp.
-uint32_t rawPixel(const Reader& r, const Layout& l, uint32_t x, uint32_t row) {
+uint32_t rawPixel(std::span<const uint8_t> data, const Layout& l, uint32_t x, uint32_t row) {
     const size_t line = l.bitsOffset + row * l.stride;
     switch (l.bpp) {
-    case 1: return (r.u8(line + x / 8) >> (7 - x % 8)) & 1u;
-    case 4: return (r.u8(line + x / 2) >> (x % 2 ? 0 : 4)) & 0xFu;
-    case 8: return r.u8(line + x);
+    case 1: return (data[line + x / 8] >> (7 - x % 8)) & 1u;
+    case 4: return (data[line + x / 2] >> (x % 2 ? 0 : 4)) & 0xFu;
+    case 8: return data[line + x];
     default: {
         const size_t p = line + size_t{x} * 3;
-        return 0xFF000000u | (uint32_t{r.u8(p + 2)} << 16) | (uint32_t{r.u8(p + 1)} << 8) |
-               r.u8(p);
+        return 0xFF000000u | (uint32_t{data[p + 2]} << 16) | (uint32_t{data[p + 1]} << 8) |
+               data[p];
     }
     }
 }
 
-uint32_t pixelColor(const Reader& r, const Layout& l, uint32_t x, uint32_t row) {
-    const uint32_t v = rawPixel(r, l, x, row);
-    return l.bpp == 24 ? v : tableColor(r, l, v);
+uint32_t pixelColor(std::span<const uint8_t> data, const Layout& l, uint32_t x, uint32_t row) {
+    const uint32_t v = rawPixel(data, l, x, row);
+    return l.bpp == 24 ? v : tableColor(data, l, v);
 }
 
 }  // namespace
 
 std::optional<Os2BitmapInfo> queryOs2Bitmap(std::span<const uint8_t> data) {
-    const Reader r(data);
-    const auto l = readLayout(r, 0);
+    const auto l = readLayout(data, 0);
     if (!l || l->type != kTypeBitmap) return std::nullopt;
     return Os2BitmapInfo{static_cast<int>(l->width), static_cast<int>(l->height), l->bpp,
                          static_cast<int>(l->colorCount)};
 }
 
 std::optional<gfx::Image> decodeOs2Bitmap(std::span<const uint8_t> data) {
-    const Reader r(data);
-    const auto l = readLayout(r, 0);
+    const auto l = readLayout(data, 0);
     if (!l || l->type != kTypeBitmap) return std::nullopt;
     gfx::Image img;
     img.width = static_cast<int>(l->width);
@@ -181,9 +172,9 @@ std::optional<gfx::Image> decodeOs2Bitmap(std::span<const uint8_t> data) {
     // The toolbar's bitmaps are decoded before the first paint: look each
     // table entry up once and walk the rows directly, not pixel by pixel.
     std::array<uint32_t, 256> palette;
-    for (uint32_t i = 0; i < palette.size(); ++i) palette[i] = tableColor(r, *l, i);
+    for (uint32_t i = 0; i < palette.size(); ++i) palette[i] = tableColor(data, *l, i);
     for (uint32_t y = 0; y < l->height; ++y) {
-        const uint8_t* line = r.at(l->bitsOffset + size_t{l->height - 1 - y} * l->stride);
+        const uint8_t* line = data.data() + (l->bitsOffset + size_t{l->height - 1 - y} * l->stride);
         uint32_t* out = img.argb.data() + size_t{y} * l->width;
         const uint32_t w = l->width;
         switch (l->bpp) {
@@ -206,12 +197,11 @@ std::optional<gfx::Image> decodeOs2Bitmap(std::span<const uint8_t> data) {
 }
 
 std::optional<gfx::Image> decodeOs2Icon(std::span<const uint8_t> data) {
-    const Reader r(data);
-    const auto mask = readLayout(r, 0);
+    const auto mask = readLayout(data, 0);
     if (!mask || (mask->type != kTypeColorIcon && mask->type != kTypeColorPointer))
         return std::nullopt;
     if (mask->bpp != 1 || mask->height % 2 != 0) return std::nullopt;
-    const auto color = readLayout(r, mask->tableEnd);
+    const auto color = readLayout(data, mask->tableEnd);
     if (!color || color->type != mask->type) return std::nullopt;
     if (color->width != mask->width || color->height != mask->height / 2) return std::nullopt;
 
@@ -223,11 +213,11 @@ std::optional<gfx::Image> decodeOs2Icon(std::span<const uint8_t> data) {
     for (uint32_t y = 0; y < h; ++y) {
         const uint32_t row = h - 1 - y;  // counted from the bottom
         for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t andBit = rawPixel(r, *mask, x, h + row);
-            const uint32_t xorBit = rawPixel(r, *mask, x, row);
+            const uint32_t andBit = rawPixel(data, *mask, x, h + row);
+            const uint32_t xorBit = rawPixel(data, *mask, x, row);
             uint32_t argb;
             if (andBit == 0)
-                argb = pixelColor(r, *color, x, row);
+                argb = pixelColor(data, *color, x, row);
             else
                 argb = xorBit ? 0xFF000000u : 0x00000000u;
             img.argb[size_t{y} * w + x] = argb;

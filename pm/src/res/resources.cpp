@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "res/byte_reader.h"
+#include "gfx/byte_reader.h"
 
 namespace pm::res {
 
 ResourceModule::ResourceModule(std::span<const uint8_t> bytes) {
-    ByteReader r(bytes);
+    gfx::ByteReader r(bytes);
     std::span<const uint8_t> magic;
     uint16_t version, count;
     if (!r.bytes(sizeof format::kModuleMagic, magic) ||

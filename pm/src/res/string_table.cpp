@@ -1,13 +1,13 @@
 #include "res/string_table.h"
 
-#include "res/byte_reader.h"
+#include "gfx/byte_reader.h"
 #include "res/resource_format.h"
 #include "res/resources.h"
 
 namespace pm::res {
 
 std::optional<std::string> stringFromBundle(std::span<const uint8_t> bundle, uint16_t id) {
-    ByteReader r(bundle);
+    gfx::ByteReader r(bundle);
     uint16_t codepage;
     if (!r.u16(codepage)) return std::nullopt;
     std::optional<std::string> found;

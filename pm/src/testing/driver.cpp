@@ -7,6 +7,7 @@
 #include "core/desktop.h"
 #include "controls/dialog.h"
 #include "controls/text_layout.h"
+#include "core/class_handle.h"
 #include "core/trace.h"
 #include "gfx/font.h"
 #include "gfx/png.h"
@@ -519,9 +520,8 @@ void copyItemFields(To& to, const From& from) {
 
 res::DialogItemTemplate toTemplate(const DialogItem& item) {
     res::DialogItemTemplate t{};
-    const auto bits = reinterpret_cast<uintptr_t>(item.cls);
-    if ((bits >> 16) == 0xffff)
-        t.classCode = static_cast<uint32_t>(bits);
+    if (isPredefinedClass(item.cls))
+        t.classCode = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item.cls));
     else
         t.className = item.cls ? item.cls : item.className;
     copyItemFields(t, item);
