@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "../e2e/watchdog.h"
+#include "e2e/watchdog.h"
 #include "help/library.h"
 #include "help/library_format.h"
 #include "helpc.h"
