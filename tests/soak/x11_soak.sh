@@ -11,7 +11,8 @@
 # manager's close of its main window once the input stops), or on growth
 # beyond the bounds below between a run's first-minute figures and its last.
 # Exits 77 where Xvfb, openbox, wmctrl, xdotool or xrestop is missing.  On a
-# failure the folder with the program's output and the input log is kept.
+# failure (or with SOAK_KEEP=1) the folder with the program's output and the
+# input log is kept.
 set -uo pipefail
 
 BIN="$(readlink -f "$1")"
@@ -48,7 +49,7 @@ cleanup() {
   [ -n "$APP" ] && kill -KILL "$APP" 2>/dev/null
   [ -n "$WM" ] && kill "$WM" 2>/dev/null
   [ -n "$XV" ] && kill "$XV" 2>/dev/null
-  if [ "$keep" = 1 ]; then say "output and input log kept in $WORK"; else rm -rf "$WORK"; fi
+  if [ "$keep" = 1 ] || [ -n "${SOAK_KEEP:-}" ]; then say "output and input log kept in $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 failures=0
@@ -136,7 +137,7 @@ check_growth() {  # check_growth FIGURES CHECK_X
 # Ends a run that is over: an exit by a signal or with a code but 0 fails.
 ended() {
   wait "$APP"; local rc=$?
-  say "run $runs ended with exit code $rc after $((SECONDS - run_start)) s"
+  say "run $runs ended with exit code $rc after $((SECONDS - run_start)) s; the last input: $(tail -n 3 "$WORK/input.log" | cut -d' ' -f2- | paste -sd';')"
   if [ "$rc" -gt 128 ]; then
     fail "run $runs crashed: signal $((rc - 128)) ($(kill -l $((rc - 128)) 2>/dev/null)) at ${SECONDS}s, seed $SEED"
   elif [ "$rc" -ne 0 ]; then

@@ -289,14 +289,16 @@ static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 static void main_or_dialog_close(unsigned long n, uint64_t r)
 {
-    /* Alt+F4 closes the window with the focus: rare on the main window. */
+    /* Alt+F4 closes the window with the focus: rare on the main window,
+     * and while a menu is open (it has the keyboard, and PM's Alt+F4 closes
+     * the frame). */
     Window focus;
     int revert;
     XGetInputFocus(dpy, &focus, &revert);
     for (int i = 0; i < targetCount; i++)
-        if (targets[i].main && targets[i].w == focus && r % 40 != 0) {
+        if (((targets[i].main && targets[i].w == focus) || !targets[i].managed) && r % 200 != 0) {
             key(XK_Escape, 0);
-            note(n, "Esc (instead of Alt+F4 on the main window)");
+            note(n, "Esc (instead of Alt+F4 on the main window or a menu)");
             return;
         }
     key(XK_F4, 4);
@@ -324,7 +326,7 @@ static void event(unsigned long n, const uint64_t *d)
         note(n, "key %s", k->name);
     } else if (kind < 34) {
         /* F9 quits: kept rare so that runs last. */
-        if (d[5] % 30 == 0) {
+        if (d[5] % 200 == 0) {
             key(XK_F9, 0);
             note(n, "key F9");
         } else {
@@ -414,7 +416,7 @@ static void event(unsigned long n, const uint64_t *d)
             client_message(m->w, aActiveWindow, 2, CurrentTime, 0, 0, 0);
             note(n, "wm activate 0x%lx", m->w);
         } else if (what <= 2) {
-            if (m->main && d[7] % 20 != 0) {
+            if (m->main && d[7] % 100 != 0) {
                 client_message(m->w, aActiveWindow, 2, CurrentTime, 0, 0, 0);
                 note(n, "wm activate 0x%lx (instead of closing the main window)", m->w);
             } else {
