@@ -109,6 +109,23 @@ static int has_title(Window w, const char *title)
     return same;
 }
 
+/* The window's title for the log; "" when it has none. */
+static const char *title_of(Window w)
+{
+    static char title[128];
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    title[0] = 0;
+    if (XGetWindowProperty(dpy, w, aNetName, 0, 32, False, aUtf8, &type, &format, &count, &after, &data) ==
+            Success && data) {
+        snprintf(title, sizeof title, "%s", (const char *)data);
+        XFree(data);
+    }
+    return title;
+}
+
 static int is_iconic(Window w)
 {
     Atom type;
@@ -421,7 +438,7 @@ static void event(unsigned long n, const uint64_t *d)
                 note(n, "wm activate 0x%lx (instead of closing the main window)", m->w);
             } else {
                 client_message(m->w, aCloseWindow, CurrentTime, 2, 0, 0, 0);
-                note(n, "wm close 0x%lx%s", m->w, m->main ? " (main)" : "");
+                note(n, "wm close 0x%lx '%s'%s", m->w, title_of(m->w), m->main ? " (main)" : "");
             }
         } else if (what <= 5) {
             const int nx = (int)(d[7] % (uint64_t)(screenW - 100)) - 50;
