@@ -5,7 +5,10 @@
 # make install PREFIX=DIR - install under DIR (default /usr/local)
 # make deb   - build the Debian package into build/packages/
 # make fuzz  - run each fuzz target for FUZZ_SECONDS (default 60)
-# make soak  - random input through the real program: SEED=n EVENTS=n
+# make soak  - random input through the real program: SEED=n EVENTS=n on the
+#              headless desktop; MODE=x11 SECONDS=n SEED=n on its X11 backend
+#              under Xvfb and openbox (tests/soak/x11_soak.sh: memory, fds and
+#              X resources each minute; fails on a crash, a hang or growth)
 BUILD ?= build
 CHECK_BUILD ?= build-check
 PREFIX ?= /usr/local
@@ -20,6 +23,8 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1 \
 FUZZ_SECONDS ?= 60
 SEED ?= 1
 EVENTS ?= 100000
+MODE ?= headless
+SECONDS ?= 600
 
 .PHONY: all deps configure build run test bench install deb fuzz soak check-build clean
 
@@ -66,7 +71,11 @@ fuzz: check-build
 	$(SANITIZER_ENV) scripts/fuzz.sh $(CHECK_BUILD) $(FUZZ_SECONDS)
 
 soak: build
+ifeq ($(MODE),x11)
+	tests/soak/x11_soak.sh $(BUILD)/telvane $(BUILD)/tests/x11_soak_input $(SEED) $(SECONDS)
+else
 	./$(BUILD)/tests/telvane_soak --seed $(SEED) --events $(EVENTS)
+endif
 
 clean:
 	rm -rf $(BUILD) $(CHECK_BUILD)
