@@ -44,8 +44,8 @@ struct Library {
     std::vector<IndexEntry> index;
 
     const Panel* find(uint16_t res) const;
-    // Panels whose text holds `word` (case-insensitive), in contents order.
-    std::vector<uint16_t> search(std::string_view word) const;
+    // Panels in whose text findWord finds `pattern`, in contents order.
+    std::vector<uint16_t> search(std::string_view pattern) const;
 };
 
 // The binary form; decode refuses anything that is not exactly a library
@@ -65,7 +65,12 @@ bool checkLibraryFile(const std::string& path, std::string& error);
 // has no other use for std::filesystem.
 std::optional<std::string> locateLibrary(const std::string& name);
 
-// Case-insensitive search of `word` in code page 437 text; positions of the hits.
-std::vector<size_t> findWord(std::string_view text, std::string_view word);
+// Case-insensitive search for a whole word (or words) in code page 437
+// text; a trailing '*' finds the words that start with what comes before
+// it.  The hits in order, each a whole word.
+struct WordHit {
+    size_t at, length;
+};
+std::vector<WordHit> findWord(std::string_view text, std::string_view pattern);
 
 }  // namespace pm::help

@@ -264,6 +264,17 @@ public:
         SDL_SetClipboardText(gfx::cp437ToUtf8(cp437).c_str());
     }
 
+    std::optional<std::string> foreignClipboardText() override {
+        // SDL bounds the wait for another program's answer itself; our own
+        // text comes back unchanged.
+        if (!SDL_HasClipboardText()) return std::nullopt;
+        char* utf8 = SDL_GetClipboardText();
+        if (!utf8) return std::nullopt;
+        std::string text = gfx::utf8ToCp437(utf8);
+        SDL_free(utf8);
+        return text;
+    }
+
     void alarm(unsigned long type) override {
         // A short square-wave beep; hosts without audio stay silent.
         if (audioFailed_) return;

@@ -95,18 +95,31 @@ std::optional<InputEvent> EventTranslator::translate(const SDL_Event& e) {
             return std::nullopt;
         case SDL_MOUSEMOTION:
             ev.type = InputEvent::Type::MouseMove;
-            ev.x = e.motion.x / scale_;
-            ev.y = e.motion.y / scale_;
+            ev.x = lastX_ = e.motion.x / scale_;
+            ev.y = lastY_ = e.motion.y / scale_;
             ev.modifiers = modifiers_;
             return ev;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
-            ev.x = e.button.x / scale_;
-            ev.y = e.button.y / scale_;
+            ev.x = lastX_ = e.button.x / scale_;
+            ev.y = lastY_ = e.button.y / scale_;
             ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
             ev.modifiers = modifiers_;
             return ev;
+        case SDL_MOUSEWHEEL: {
+            // SDL counts up and right as positive; a flipped wheel says so.
+            // The pointer is where the last mouse event left it.
+            const int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            ev.type = InputEvent::Type::Wheel;
+            ev.x = lastX_;
+            ev.y = lastY_;
+            ev.wheelY = -sign * e.wheel.y;
+            ev.wheelX = sign * e.wheel.x;
+            ev.modifiers = modifiers_;
+            if (!ev.wheelX && !ev.wheelY) return std::nullopt;
+            return ev;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             // SDL stamps each key event with the modifier state right after
