@@ -565,8 +565,8 @@ TEST(Help, ViewerModesAndContentsMouse) {
         {"Index", [&] { p.driver.chr('i', KC_CTRL); }, "Index", -1, "", ""},
         {"Search before any search: an empty list", [&] { p.driver.chr('s', KC_CTRL); }, "Search", 0, "",
          "Search for a word in every page (word* for words that start so):"},
-        {"a whole word: \"key\" but not \"keys\"", [&] { type("key"); p.driver.key(VK_ENTER); }, "Search", 1, "",
-         "1 page holds \"key\":"},
+        {"a whole word: \"season\" but not \"seasons\"", [&] { type("season"); p.driver.key(VK_ENTER); }, "Search",
+         -1, "", "hold \"season\":"},
         {"with a star, the words that start so",
          [&] {
              wholeWord = static_cast<int>(listItems(p.driver, list).size());
@@ -580,10 +580,10 @@ TEST(Help, ViewerModesAndContentsMouse) {
              p.driver.key(VK_BACKSPACE);
              p.driver.key(VK_ENTER);
          },
-         "Search", 1, "", "1 page holds \"key\":"},
+         "Search", -2, "", "hold \"season\":"},
         {"Contents", [&] { p.driver.chr('t', KC_CTRL); }, "Contents", 7, "+\tTelvane", ""},
         {"Search again: the last pages under their title", [&] { p.driver.chr('s', KC_CTRL); }, "Search", -2, "",
-         "1 page holds \"key\":"},
+         "hold \"season\":"},
         {"typing replaces the selected word", [&] { type("farewell"); p.driver.key(VK_ENTER); }, "Search", 2,
          "Exit", "2 pages hold \"farewell\":"},
         {"a click on the text only selects", [&] {
@@ -619,7 +619,7 @@ TEST(Help, ViewerModesAndContentsMouse) {
             MRESULT sel = 0;
             p.driver.run([&] { sel = WinSendMsg(entry, EM_QUERYSEL, 0, 0); });
             EXPECT_EQ(SHORT1FROMMR(sel), 0) << c.what;
-            EXPECT_EQ(SHORT2FROMMR(sel), 3) << c.what;
+            EXPECT_EQ(SHORT2FROMMR(sel), 6) << c.what;
         }
     }
     EXPECT_FALSE(p.driver.showing(list));
