@@ -265,13 +265,14 @@ public:
     }
 
     std::optional<std::string> foreignClipboardText() override {
-        // SDL bounds the wait for another program's answer itself; our own
-        // text comes back unchanged.
-        if (!SDL_HasClipboardText()) return std::nullopt;
+        // One request to the owner (SDL_HasClipboardText would be a second);
+        // SDL bounds the wait for its answer itself, and our own text comes
+        // back unchanged.
         char* utf8 = SDL_GetClipboardText();
         if (!utf8) return std::nullopt;
         std::string text = gfx::utf8ToCp437(utf8);
         SDL_free(utf8);
+        if (text.empty()) return std::nullopt;
         return text;
     }
 
