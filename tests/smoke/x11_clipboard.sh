@@ -14,7 +14,7 @@ PIXEL="$(readlink -f "$2")"
 MODE="$3"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 
-for tool in Xvfb openbox xdotool xclip xrdb; do
+for tool in Xvfb openbox xdotool xclip xrdb xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "x11_clipboard: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 
@@ -68,6 +68,26 @@ search_and_open() {  # a word only one page holds: Search, the word, Enter, Ente
   xdotool type --delay 60 "$1"
   keys Return Return
 }
+
+# Under openbox, which keeps Alt+Space for its own window menu, Shift+Esc
+# opens the program's system menu: a menu window of the program shows.
+popups() {
+  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    info="$(xwininfo -id "$w" 2>/dev/null)"
+    if grep -q "Override Redirect State: yes" <<<"$info" && grep -q "IsViewable" <<<"$info" &&
+       xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"telvane"'; then
+      echo "$w"
+    fi
+  done
+}
+has_popup() { [ -n "$(popups)" ]; }
+no_popup() { [ -z "$(popups)" ]; }
+if [ "$MODE" = seamless ]; then
+  keys shift+Escape
+  wait_for has_popup && pass "Shift+Esc opens the system menu under openbox" || fail "Shift+Esc showed no menu"
+  keys Escape Escape
+  wait_for no_popup || fail "Esc left the system menu open"
+fi
 
 # Copy the page on copying, which holds letters above 127.
 keys F1
