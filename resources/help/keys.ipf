@@ -13,7 +13,9 @@
 :li.:hp4.Ctrl+U:ehp4., :hp4.Ctrl+D:ehp4.&colon. previous and next season
 :li.:hp4.F10:ehp4. or :hp4.Alt:ehp4.&colon. into the action bar and out again
 :li.:hp4.Shift+F10:ehp4.&colon. the context menu
-:li.:hp4.Alt+Space:ehp4.&colon. the system menu; :hp4.Alt+F4:ehp4. closes the window
+:li.:hp4.Shift+Esc:ehp4. or :hp4.Alt+Space:ehp4.&colon. the system menu (most window managers
+keep Alt+Space for their own window menu; Shift+Esc always reaches Telvane);
+:hp4.Alt+F4:ehp4. closes the window
 :eul.
 :p.:hp2.In menus:ehp2.
 :ul.

@@ -30,7 +30,12 @@ the right mouse button.
 :eul.
 :p.Press F10 or Alt to move into the action bar, the arrow keys to move
 between items, Enter to choose and Esc to step back. Underlined letters
-choose an item directly. Press F1 while an item is highlighted for help on it.
+choose an item directly.
+:p.F1 in the action bar or a pull-down opens the first page of this help; on
+:hp2.Exit:ehp2. it opens the page on ending the program. Each command has a
+page of its own: follow the links above, or find it in
+:hp2.Contents:ehp2. (under :hp2.Commands:ehp2. and :hp2.Dialogs:ehp2.) or in
+the :hp2.Index:ehp2. by its name or its key.
 
 :h3 res=210.The Exit pull-down
 :i1.Exit pull-down
@@ -89,7 +94,8 @@ again. The setting lasts until the program ends.
 :i1.context menu
 :i1.pop-up menu
 :p.Click the work area of the main window with the right mouse button (or
-press Shift+F10) to open the context menu at the pointer. It offers the
+press Shift+F10 or the Menu key) to open the context menu: at the pointer
+for the mouse, at the middle of the work area for the keys. It offers the
 whole :hp2.Episodes:ehp2. menu, the help commands, the four stepping commands
 and :link reftype=hd res=30.Exit:elink.&period.
 

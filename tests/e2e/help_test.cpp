@@ -519,3 +519,187 @@ TEST(Help, CreateHelpInstanceReportsWhatIsWrongAndStillReturnsTheInstance) {
     p.driver.key(VK_F1);
     EXPECT_EQ(shownPanel(p.driver), ULONG{PANEL_EXTENDED_HELP});
 }
+
+namespace {
+
+std::vector<std::string> listItems(Driver& d, HWND list) {
+    std::vector<std::string> out;
+    d.run([&] {
+        const auto n = SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+        for (USHORT i = 0; i < n; ++i) {
+            char text[120] = {};
+            WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+            out.push_back(text);
+        }
+    });
+    return out;
+}
+
+}  // namespace
+
+// The help window's views one after the other, each step checked for the
+// view it leaves on show: Search's list and word, and the Contents tree
+// under the mouse (a click on a mark folds, a double-click on the text
+// opens the page).
+TEST(Help, ViewerModesAndContentsMouse) {
+    Program p;
+    p.driver.key(VK_F1);
+    const HWND client = p.driver.child(helpFrame(p.driver), FID_CLIENT);
+    const HWND list = p.driver.child(client, kHelpList), entry = p.driver.child(client, kHelpEntry);
+    const HWND label = p.driver.child(client, 4);
+    const RECTL lr = p.driver.screenRect(list);
+    const LONG row0 = lr.yTop - 6, mark = lr.xLeft + 6, text = lr.xLeft + 90;
+    const auto type = [&](const std::string& s) {
+        for (char c : s) p.driver.chr(c);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string title;           // the client's text: the view or the page's heading
+        int items;                   // in the list, -1 for any
+        std::string first;           // the list's first item, "" for any
+        std::string labelText;       // "" for any
+    };
+    int wholeWord = 0;
+    const Case cases[] = {
+        {"Index", [&] { p.driver.chr('i', KC_CTRL); }, "Index", -1, "", ""},
+        {"Search before any search: an empty list", [&] { p.driver.chr('s', KC_CTRL); }, "Search", 0, "",
+         "Search for a word in every page (word* for words that start so):"},
+        {"a whole word: \"season\" but not \"seasons\"", [&] { type("season"); p.driver.key(VK_ENTER); }, "Search",
+         -1, "", "hold \"season\":"},
+        {"with a star, the words that start so",
+         [&] {
+             wholeWord = static_cast<int>(listItems(p.driver, list).size());
+             p.driver.key(VK_TAB);
+             p.driver.key(VK_END);
+             type("*");
+             p.driver.key(VK_ENTER);
+             EXPECT_GT(listItems(p.driver, list).size(), static_cast<size_t>(wholeWord));
+             p.driver.key(VK_TAB);
+             p.driver.key(VK_END);
+             p.driver.key(VK_BACKSPACE);
+             p.driver.key(VK_ENTER);
+         },
+         "Search", -2, "", "hold \"season\":"},
+        {"Contents", [&] { p.driver.chr('t', KC_CTRL); }, "Contents", 7, "+\tTelvane", ""},
+        {"Search again: the last pages under their title", [&] { p.driver.chr('s', KC_CTRL); }, "Search", -2, "",
+         "hold \"season\":"},
+        {"typing replaces the selected word", [&] { type("farewell"); p.driver.key(VK_ENTER); }, "Search", 2,
+         "Exit", "2 pages hold \"farewell\":"},
+        {"a click on the text only selects", [&] {
+             p.driver.chr('t', KC_CTRL);
+             p.driver.click(text, row0);
+         }, "Contents", 7, "+\tTelvane", ""},
+        {"a click on \"+\" unfolds", [&] { p.driver.click(mark, row0); }, "Contents", -1, "-\tTelvane", ""},
+        {"a click on \"-\" folds", [&] { p.driver.click(mark, row0); }, "Contents", 7, "+\tTelvane", ""},
+        {"a double-click on the mark opens no page", [&] { p.driver.doubleClick(mark, row0); }, "Contents", 7,
+         "+\tTelvane", ""},
+        {"a double-click on the text opens the page", [&] { p.driver.doubleClick(text, row0); }, "", -1, "", ""},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        const std::vector<std::string> items = listItems(p.driver, list);
+        if (!c.title.empty()) {
+            EXPECT_EQ(p.driver.text(client), c.title) << c.what;
+        }
+        if (c.items >= 0) {
+            EXPECT_EQ(items.size(), static_cast<size_t>(c.items)) << c.what;
+        }
+        if (c.items == -2) {
+            EXPECT_EQ(items.size(), static_cast<size_t>(wholeWord)) << c.what;
+        }
+        if (!c.first.empty()) {
+            ASSERT_FALSE(items.empty()) << c.what;
+            EXPECT_EQ(items[0].rfind(c.first, 0), 0u) << c.what << ": " << items[0];
+        }
+        if (!c.labelText.empty()) {
+            EXPECT_NE(p.driver.text(label).find(c.labelText), std::string::npos) << c.what << ": " << p.driver.text(label);
+        }
+        if (std::string(c.what).starts_with("Search again")) {
+            MRESULT sel = 0;
+            p.driver.run([&] { sel = WinSendMsg(entry, EM_QUERYSEL, 0, 0); });
+            EXPECT_EQ(SHORT1FROMMR(sel), 0) << c.what;
+            EXPECT_EQ(SHORT2FROMMR(sel), 6) << c.what;
+        }
+    }
+    EXPECT_FALSE(p.driver.showing(list));
+    EXPECT_NE(shownPanel(p.driver), 0u);
+}
+
+// A step of the wheel is a step of the arrow keys: a line of the page, an
+// item of a list (whose selection stays); nothing where nothing scrolls.
+TEST(Help, TheWheelScrollsThePageAndTheListsUnderThePointer) {
+    Program p;
+    p.driver.key(VK_F1);
+    HWND frame = helpFrame(p.driver);
+    p.driver.key(VK_F9);  // keys help: longer than the window
+    p.driver.run([&] { WinSetWindowPos(frame, 0, 0, 0, 500, 300, SWP_SIZE); });
+    const HWND client = p.driver.child(frame, FID_CLIENT);
+    const HWND scroll = p.driver.child(client, 3), list = p.driver.child(client, kHelpList);
+    const auto position = [&](HWND bar) {
+        SHORT pos = -1;
+        p.driver.run([&] { pos = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, 0, 0))); });
+        return pos;
+    };
+    p.driver.key(VK_DOWN);
+    const SHORT oneLine = position(scroll);
+    ASSERT_GT(oneLine, 0);
+    p.driver.key(VK_HOME);
+    const RECTL c = p.driver.screenRect(client);
+    const LONG cx = (c.xLeft + c.xRight) / 2, cy = (c.yBottom + c.yTop) / 2;
+    p.driver.wheel(cx, cy, 1);
+    EXPECT_EQ(position(scroll), oneLine);
+    p.driver.wheel(cx, cy, 2);
+    p.driver.wheel(cx, cy, -2);
+    EXPECT_EQ(position(scroll), oneLine);
+    p.driver.wheel(cx, cy, -1);
+    EXPECT_EQ(position(scroll), 0);
+    const RECTL s = p.driver.screenRect(scroll);  // over the bar itself too
+    p.driver.wheel((s.xLeft + s.xRight) / 2, cy, 1);
+    EXPECT_EQ(position(scroll), oneLine);
+
+    p.driver.chr('i', KC_CTRL);
+    const auto topAndSelection = [&] {
+        std::pair<SHORT, SHORT> out;
+        p.driver.run([&] {
+            out = {static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0))),
+                   static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, 0, 0)))};
+        });
+        return out;
+    };
+    const auto before = topAndSelection();
+    p.driver.wheel(cx, cy, 3);
+    EXPECT_EQ(topAndSelection(), std::make_pair(static_cast<SHORT>(before.first + 3), before.second));
+    p.driver.wheel(cx, cy, -1);
+    EXPECT_EQ(topAndSelection().first, before.first + 2);
+    p.driver.wheel(cx, cy, 0, 1);  // sideways: no horizontal bar here
+    EXPECT_EQ(topAndSelection().first, before.first + 2);
+
+    // Over the main window nothing scrolls, and nothing else happens.
+    const RECTL m = p.driver.screenRect(p.client());
+    const size_t alarms = p.driver.alarms().size();
+    p.driver.wheel(m.xLeft + 5, m.yBottom + 5, 1);
+    EXPECT_EQ(p.driver.alarms().size(), alarms);
+    EXPECT_NE(helpFrame(p.driver), 0u);
+}
+
+// Ctrl+V and Shift+Insert paste the clipboard's first line into the search
+// field, in place of the selected word.
+TEST(Help, TheSearchFieldPastesTheClipboardsFirstLine) {
+    Program p;
+    p.driver.key(VK_F1);
+    p.driver.chr('c', KC_CTRL);  // the page: its heading, then its text
+    const std::string heading = p.driver.text(p.driver.child(helpFrame(p.driver), FID_CLIENT));
+    HWND entry = p.driver.child(p.driver.child(helpFrame(p.driver), FID_CLIENT), kHelpEntry);
+    for (const auto& [what, paste] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"Ctrl+V", [&] { p.driver.chr('v', KC_CTRL); }},
+             {"Shift+Insert", [&] { p.driver.key(VK_INSERT, KC_SHIFT); }}}) {
+        p.driver.chr('s', KC_CTRL);
+        for (char ch : std::string("old")) p.driver.chr(ch);
+        p.driver.key(VK_HOME);
+        p.driver.key(VK_END, KC_SHIFT);
+        paste();
+        EXPECT_EQ(p.driver.text(entry), heading) << what;
+        p.driver.key(VK_ESC);
+    }
+}

@@ -273,3 +273,30 @@ TEST(ActionBar, ItemRectanglesOfPulldownsNeverOpenedMatchTheOpenedPulldowns) {
         for (int k = 0; k < 3; ++k) p.driver.key(VK_ESC);
     }
 }
+
+// Shift+Esc opens the system menu as Alt+Space does (window managers keep
+// Alt+Space for their own), in the main window and in the help window,
+// where Esc alone goes back a page.
+TEST(SystemMenu, ShiftEscOpensItWhereAltSpaceWould) {
+    Program p;
+    for (const USHORT vk : {VK_SPACE, VK_ESC}) {
+        const USHORT mods = vk == VK_SPACE ? KC_ALT : KC_SHIFT;
+        p.driver.key(vk, mods);
+        EXPECT_NE(p.shownMenuWith(SC_CLOSE), 0u) << vk;
+        p.driver.key(VK_ESC);
+        p.driver.key(VK_ESC);
+        EXPECT_EQ(p.shownMenuWith(SC_CLOSE), 0u) << vk;
+    }
+    p.driver.key(VK_F1);
+    const HWND help = p.driver.activeWindow();
+    ASSERT_NE(help, p.frame());
+    p.driver.key(VK_ESC, KC_SHIFT);
+    const HWND menu = p.shownMenuWith(SC_CLOSE);
+    ASSERT_NE(menu, 0u);
+    // The help window's own, under its system menu icon.
+    EXPECT_GE(p.driver.screenRect(menu).xLeft, p.driver.screenRect(help).xLeft);
+    EXPECT_LT(p.driver.screenRect(menu).xLeft, p.driver.screenRect(help).xLeft + 20);
+    p.driver.key(VK_ESC);
+    p.driver.key(VK_ESC);
+    EXPECT_NE(p.driver.findWindow("Telvane Help"), 0u);
+}

@@ -291,11 +291,21 @@ TEST(ContextMenu, KeyboardRequestsAndNegativeCoordinates) {
     Program p;
     HWND client = p.client();
     RECTL c = p.driver.screenRect(client);
-    // Shift+F10 asks for the menu; the pointer is outside, so it opens at the centre.
+    // Shift+F10 asks for the menu, which opens at the centre wherever the
+    // pointer was last seen: outside, or inside (the last place a host
+    // window saw it before it left).
     p.driver.key(VK_F10, KC_SHIFT);
     HWND popup = p.shownMenuWith(CMD_QUIT);
     ASSERT_NE(popup, 0u);
     EXPECT_EQ(p.driver.screenRect(popup).xLeft, c.xLeft + (c.xRight - c.xLeft) / 2);
+    const RECTL atCentre = p.driver.screenRect(popup);
+    p.driver.key(VK_ESC);
+    p.driver.mouseMove(c.xLeft + 5, c.yTop - 5);
+    p.driver.key(VK_F10, KC_SHIFT);
+    ASSERT_TRUE(p.driver.showing(popup));
+    const RECTL again = p.driver.screenRect(popup);
+    EXPECT_EQ(again.xLeft, atCentre.xLeft);
+    EXPECT_EQ(again.yTop, atCentre.yTop);
     p.driver.key(VK_ESC);
     // A position left of and below the client stays negative: the menu is
     // moved to the screen edge, not to a huge positive position.

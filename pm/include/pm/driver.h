@@ -62,6 +62,7 @@ public:
     void buttonUp(LONG x, LONG y, int button = 1);
     void click(LONG x, LONG y, int button = 1);
     void doubleClick(LONG x, LONG y, int button = 1);
+    void wheel(LONG x, LONG y, int down, int right = 0); // wheel steps with the pointer at (x, y)
     void closeRequest();                                  // the host window's close button
     void resizeDesktop(int width, int height);            // the host window was resized
     void hostFocus(bool focused);                         // the host window gained or lost the focus

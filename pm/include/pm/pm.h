@@ -688,6 +688,7 @@ typedef struct _MENUITEM {
 #define EM_QUERYSEL 0x0141        /* reply MRFROM2SHORT(anchor, cursor) */
 #define EM_SETSEL 0x0142          /* mp1 MPFROM2SHORT(anchor, cursor) */
 #define EM_SETTEXTLIMIT 0x0143    /* mp1 the most characters; 32 until set */
+#define EM_PASTE 0x0147           /* the clipboard's first line replaces the selection */
 #define EN_SETFOCUS 0x0001
 #define EN_KILLFOCUS 0x0002
 #define EN_CHANGE 0x0004

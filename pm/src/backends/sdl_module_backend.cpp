@@ -13,7 +13,7 @@ namespace {
 bool complete(const PmSdlModule& t) {
     return t.abi_version == PM_SDL_MODULE_ABI_VERSION && t.size == sizeof t && t.create && t.destroy &&
            t.open && t.set_title && t.present && t.wait_event && t.poll_event && t.now_ms && t.alarm &&
-           t.set_clipboard_text;
+           t.set_clipboard_text && t.clipboard_text;
 }
 
 class SdlModuleBackend final : public Backend {
@@ -77,6 +77,17 @@ public:
         t_.set_clipboard_text(desktop_, utf8.data(), utf8.size());
     }
 
+    std::optional<std::string> foreignClipboardText() override {
+        std::string utf8;
+        const auto take = [](void* context, const char* text, size_t length) {
+            static_cast<std::string*>(context)->assign(text, length);
+        };
+        if (t_.clipboard_text(desktop_, take, &utf8) != 1 || utf8.empty()) return std::nullopt;
+        std::string text = gfx::utf8ToCp437(utf8);
+        if (text.empty()) return std::nullopt;
+        return text;
+    }
+
 private:
     PmSdlModule t_;
     PmSdlDesktop* desktop_;  // the module's; handed back to its destroy
@@ -98,6 +109,7 @@ std::optional<InputEvent> inputEventFrom(const PmSdlEvent& e) {
         case PM_SDL_RESIZE: ev.type = T::Resize; break;
         case PM_SDL_EXPOSE: ev.type = T::Expose; break;
         case PM_SDL_HOST_FOCUS: ev.type = T::HostFocus; break;
+        case PM_SDL_WHEEL: ev.type = T::Wheel; break;
         default: return std::nullopt;
     }
     ev.x = e.x;
@@ -112,6 +124,8 @@ std::optional<InputEvent> inputEventFrom(const PmSdlEvent& e) {
     ev.width = e.width;
     ev.height = e.height;
     ev.focused = e.focused != 0;
+    ev.wheelX = e.wheel_x;
+    ev.wheelY = e.wheel_y;
     ev.timeMs = e.time_ms;
     return ev;
 }

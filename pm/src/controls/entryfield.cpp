@@ -1,6 +1,7 @@
 // WC_ENTRYFIELD: one line of editable text in a sunken field.  Typing
 // replaces the selection; Backspace, Delete, the arrows (with Shift to
-// select), Home and End edit and move; the text never grows past its limit
+// select), Home and End edit and move; Ctrl+V and Shift+Insert (EM_PASTE)
+// paste the clipboard's first line; the text never grows past its limit
 // (32 characters until EM_SETTEXTLIMIT), and a key that would pass it beeps
 // and reports EN_OVERFLOW.  Every change reports EN_CHANGE to the owner as
 // WM_CONTROL, MPFROM2SHORT(id, EN_).
@@ -101,6 +102,28 @@ bool eraseSelection(Window& w, EntryData& e) {
     return true;
 }
 
+// The clipboard's text up to its first line break, without control
+// characters, in place of the selection; what passes the limit beeps.
+void paste(HWND hwnd, Window& w, EntryData& e) {
+    if ((w.style & ES_READONLY) || !WinOpenClipbrd(1)) return;
+    const auto* data = reinterpret_cast<const char*>(WinQueryClipbrdData(1, CF_TEXT));
+    std::string text;
+    for (const char* p = data; p && *p && *p != '\r' && *p != '\n'; ++p)
+        if (static_cast<unsigned char>(*p) >= ' ') text += *p;
+    WinCloseClipbrd(1);
+    if (text.empty()) return;
+    eraseSelection(w, e);
+    const size_t room = e.limit > w.text.size() ? e.limit - w.text.size() : 0;
+    if (text.size() > room) {
+        text.resize(room);
+        WinAlarm(HWND_DESKTOP, WA_WARNING);
+        notify(hwnd, EN_OVERFLOW);
+    }
+    w.text.insert(e.cursor, text);
+    e.anchor = e.cursor += text.size();
+    changed(hwnd, w, e);
+}
+
 MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     const USHORT fs = SHORT1FROMMP(mp1);
     Window* w = Desktop::current()->window(hwnd);
@@ -123,6 +146,10 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2) {
                 }
                 changed(hwnd, *w, *e);
                 return MRFROMSHORT(TRUE);
+            case VK_INSERT:
+                if ((fs & (KC_SHIFT | KC_CTRL | KC_ALT)) != KC_SHIFT) break;
+                paste(hwnd, *w, *e);
+                return MRFROMSHORT(TRUE);
             case VK_DELETE:
                 if (readOnly) return MRFROMSHORT(TRUE);
                 if (!eraseSelection(*w, *e)) {
@@ -136,6 +163,10 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2) {
         }
     }
     const auto ch = static_cast<unsigned char>(SHORT1FROMMP(mp2));
+    if ((fs & KC_CHAR) && (fs & (KC_CTRL | KC_ALT)) == KC_CTRL && (ch == 'v' || ch == 'V' || ch == 0x16)) {
+        paste(hwnd, *w, *e);
+        return MRFROMSHORT(TRUE);
+    }
     if ((fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT)) && ch >= ' ' && !readOnly) {
         const size_t selected = std::max(e->anchor, e->cursor) - std::min(e->anchor, e->cursor);
         if (w->text.size() - selected >= e->limit) {
@@ -202,6 +233,9 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             }
             return MRFROMSHORT(TRUE);
         }
+        case EM_PASTE:
+            paste(hwnd, *w, *data(hwnd));
+            return MRFROMSHORT(TRUE);
         case EM_QUERYCHANGED: {
             EntryData* e = data(hwnd);
             const bool was = e->changed;

@@ -232,8 +232,11 @@ void altKey(HWND hwnd, FrameData& f, USHORT fs) {
 }
 
 // The system command of a frame key (Alt+F4, Alt+Space, F10 ...), or 0.
+// Shift+Esc opens the system menu too, for where the window manager keeps
+// Alt+Space for its own.
 USHORT systemKeyCommand(USHORT fs, USHORT vk, UCHAR ch) {
     const USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
+    if (mods == KC_SHIFT && (fs & KC_VIRTUALKEY) && vk == VK_ESC) return SC_SYSMENU;
     if (mods == KC_ALT && (fs & KC_VIRTUALKEY)) {
         switch (vk) {
             case VK_F4: return SC_CLOSE;

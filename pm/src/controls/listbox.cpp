@@ -10,6 +10,7 @@
 
 #include "controls/classes.h"
 #include "controls/control_data.h"
+#include "controls/private_messages.h"
 #include "core/desktop.h"
 #include "core/paint.h"
 #include "core/presparams.h"
@@ -86,17 +87,20 @@ void select(HWND hwnd, int index, bool report) {
     if (report) notify(hwnd, LN_SELECT);
 }
 
+constexpr int kTextLeft = 4;
+int tabStop(const gfx::Font& font) { return std::max(1, 3 * font.metrics().avgCharWidth); }
+
 // Tabs move on to the next stop, every three average character widths, so
 // that indented items line up whatever the widths of their characters.
 void drawItemText(gfx::Painter& p, const std::string& text, int baseline, const gfx::Font& font, gfx::Color c) {
-    const int stop = std::max(1, 3 * font.metrics().avgCharWidth);
-    int x = 4;
+    const int stop = tabStop(font);
+    int x = kTextLeft;
     size_t from = 0;
     for (;;) {
         const size_t tab = text.find('\t', from);
         x += p.drawText(x, baseline, std::string_view(text).substr(from, tab - from), font, c);
         if (tab == std::string::npos) return;
-        x = 4 + ((x - 4) / stop + 1) * stop;
+        x = kTextLeft + ((x - kTextLeft) / stop + 1) * stop;
         from = tab + 1;
     }
 }
@@ -219,6 +223,10 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case WM_CHAR:
             return key(hwnd, mp1, mp2);
+        case PLM_QUERYTABCOLUMN: {
+            const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+            return MRFROMSHORT(x < kTextLeft ? -1 : (x - kTextLeft) / tabStop(presFont(w)));
+        }
         case WM_VSCROLL: {
             ListData* l = data(hwnd);
             const int page = visibleRows(*w);

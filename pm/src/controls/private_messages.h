@@ -9,5 +9,8 @@ namespace pm {
 constexpr ULONG PMM_QUERYMENUHEIGHT = 0x0F01;
 // To a frame: lay out the frame controls again (a control changed its size).
 constexpr ULONG PMM_FORMATFRAME = 0x0F02;
+// To a list box: which tab column of an item the point mp1 (window
+// coordinates) is in, counted from 0; -1 left of the text.
+constexpr ULONG PLM_QUERYTABCOLUMN = 0x0F03;
 
 }  // namespace pm

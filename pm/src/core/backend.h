@@ -20,6 +20,7 @@ struct InputEvent {
         MouseMove, ButtonDown, ButtonUp, Key, CloseRequest, Resize, Expose, HostFocus,
         HostMove,     // the host moved or sized window's top-level: x, y, width, height
         HostRestore,  // the host brought window's minimised top-level back
+        Wheel,        // the mouse wheel turned at x, y by wheelX, wheelY steps
     };
     Type type = Type::MouseMove;
     int x = 0, y = 0;          // device coordinates (origin top-left) for mouse events
@@ -32,6 +33,7 @@ struct InputEvent {
     bool repeat = false;
     int width = 0, height = 0; // Resize: new desktop size in pixels; Expose: the area (x, y, width,
                                // height in device pixels), none for all of it
+    int wheelX = 0, wheelY = 0;  // Wheel: steps right / down (negative: left / up)
     bool focused = false;      // HostFocus: the host window gained (true) or lost the focus
     unsigned long window = 0;  // host-window events: the top-level PM window concerned, 0 for all
     uint64_t timeMs = 0;
@@ -54,6 +56,10 @@ public:
     virtual void alarm(unsigned long type) = 0;
     // Text copied to the clipboard (code page 437), for a host that has one.
     virtual void setClipboardText(const std::string&) {}
+    // The host clipboard's text (code page 437) when another program put it
+    // there since our last copy; nullopt when there is none, it is our own,
+    // or the owner does not answer in time.  Waits a bounded while at most.
+    virtual std::optional<std::string> foreignClipboardText() { return std::nullopt; }
     // Non-null when each top-level window is a window of the host.
     virtual HostWindows* hostWindows() { return nullptr; }
     // Lets the backend supply the desktop's pixel memory (e.g. shared with

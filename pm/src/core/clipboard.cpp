@@ -1,5 +1,6 @@
 // The clipboard: text only.  The backend is told, so that the host's own
-// clipboard gets the text too where it has one.
+// clipboard gets the text too where it has one; text another program put
+// on the host's clipboard since replaces ours when it is asked for.
 #include <string>
 
 #include "core/desktop.h"
@@ -56,7 +57,12 @@ BOOL APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtIn
 ULONG APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt) {
     traceCall("WinQueryClipbrdData", 0, hab, fmt);
     Clipboard* c = clipboard();
-    if (!c || !c->open || fmt != CF_TEXT || !c->hasText) return 0;
+    if (!c || !c->open || fmt != CF_TEXT) return 0;
+    if (auto host = Desktop::current()->backend().foreignClipboardText()) {
+        c->text = std::move(*host);
+        c->hasText = true;
+    }
+    if (!c->hasText) return 0;
     return reinterpret_cast<ULONG>(c->text.c_str());
 }
 

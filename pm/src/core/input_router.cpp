@@ -60,6 +60,7 @@ void InputRouter::route(const InputEvent& ev) {
         case InputEvent::Type::HostFocus: return hostFocus(ev);
         case InputEvent::Type::HostMove: return hostMove(ev);
         case InputEvent::Type::HostRestore: return hostRestore(ev);
+        case InputEvent::Type::Wheel: return wheel(ev);
         case InputEvent::Type::Expose: {
             // Shown again with the next present, after any painting under way.
             const gfx::Rect all{0, 0, d_.width(), d_.height()};
@@ -117,6 +118,45 @@ void InputRouter::buttonUp(const InputEvent& ev) {
     if (ev.button == 2) button2DownWindow_ = 0;
 }
 
+namespace {
+// The scroll bar that scrolls w in that direction: w itself, or a showing
+// child of w (a list box's own, a frame's FID_VERTSCROLL, a client's).
+Window* scrollBarOf(Window* w, bool vertical) {
+    const auto fits = [vertical](const Window* s) {
+        return isOfClass(s, WC_SCROLLBAR) && ((s->style & SBS_VERT) != 0) == vertical;
+    };
+    if (fits(w)) return w;
+    for (Window* c : w->children)
+        if (c->visible() && c->enabled() && fits(c)) return c;
+    return nullptr;
+}
+}  // namespace
+
+// PM has no wheel message: a step of the wheel is a line of the scroll bar
+// nearest the pointer, sent to that bar's owner as its arrow would.  The
+// window under the pointer and then its parents are asked in turn.
+void InputRouter::wheel(const InputEvent& ev) {
+    pointer_ = d_.fromDevice({ev.x, ev.y});
+    if (capture_) return;  // a menu or a drag holds the mouse
+    Window* under = d_.windowAt(pointer_);
+    if (!under || under == &d_.root() || !enabledChain(under)) return;
+    constexpr int kMostSteps = 16;  // one event, however fast the wheel spun
+    for (const bool vertical : {true, false}) {
+        const int steps = vertical ? ev.wheelY : ev.wheelX;
+        if (!steps) continue;
+        for (Window* w = under; w && w != &d_.root(); w = w->parent) {
+            Window* bar = scrollBarOf(w, vertical);
+            if (!bar) continue;
+            const HWND owner = bar->owner ? bar->owner : bar->parent->hwnd;
+            if (!owner || owner == HWND_DESKTOP) break;
+            const USHORT cmd = steps > 0 ? SB_LINEDOWN : SB_LINEUP;
+            for (int i = 0; i < std::min(std::abs(steps), kMostSteps); ++i)
+                d_.post(owner, vertical ? WM_VSCROLL : WM_HSCROLL, MPFROMSHORT(bar->id), MPFROM2SHORT(0, cmd));
+            break;
+        }
+    }
+}
+
 void InputRouter::key(const InputEvent& ev) {
     Window* grab = d_.window(keyboardGrab_);
     Window* target = grab ? grab : d_.window(d_.focus());
@@ -164,15 +204,15 @@ bool InputRouter::helpKey(const InputEvent& ev, USHORT fs) {
     return true;
 }
 
-// Shift+F10 and the menu key ask the focus window for its context menu.
+// Shift+F10 and the menu key ask the focus window for its context menu, at
+// the window's centre: where the pointer is says nothing about the keyboard
+// (and, with host windows, is not even known once it has left them).
 bool InputRouter::contextMenuKey(Window* target, const InputEvent& ev, USHORT fs) {
     if (!((ev.vk == VK_F10 && (fs & (KC_SHIFT | KC_CTRL | KC_ALT)) == KC_SHIFT) ||
           (ev.vk == VK_MENU && !(fs & (KC_CTRL | KC_ALT)))))
         return false;
-    POINTL o = d_.screenOrigin(*target);
-    POINTL p = pointer_;
-    if (p.x < o.x || p.y < o.y || p.x >= o.x + target->cx || p.y >= o.y + target->cy)
-        p = {o.x + target->cx / 2, o.y + target->cy / 2};
+    const POINTL o = d_.screenOrigin(*target);
+    const POINTL p{o.x + target->cx / 2, o.y + target->cy / 2};
     d_.post(target->hwnd, WM_CONTEXTMENU, pointIn(d_, *target, p), MPFROM2SHORT(TRUE, 0));
     return true;
 }

@@ -38,6 +38,7 @@ private:
     void mouseMove(const InputEvent& ev);
     void buttonDown(const InputEvent& ev);
     void buttonUp(const InputEvent& ev);
+    void wheel(const InputEvent& ev);
     void key(const InputEvent& ev);
     bool accelerator(Window* target, MPARAM mp1, MPARAM mp2);
     bool helpKey(const InputEvent& ev, USHORT fs);

@@ -59,4 +59,55 @@ std::string cp437ToUtf8(std::string_view cp437) {
     return out;
 }
 
+namespace {
+
+char fromUnicode(char32_t u, char missing) {
+    if (u < 0x80) return static_cast<char>(u);
+    for (size_t i = 0; i < kHighHalf.size(); ++i)
+        if (kHighHalf[i] == u) return static_cast<char>(0x80 + i);
+    return missing;
+}
+
+}  // namespace
+
+std::string utf8ToCp437(std::string_view s, char missing) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<uint8_t>(s[i]);
+        const int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        char32_t u = more == 0 ? b : more == 1 ? (b & 0x1F) : more == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = more >= 0;
+        for (int k = 1; ok && k <= more; ++k) {
+            if (i + k >= s.size() || (static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) ok = false;
+            else u = (u << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+        }
+        if (!ok) {
+            out += fromUnicode(b, missing);  // not UTF-8 after all: a Latin-1 byte
+            ++i;
+            continue;
+        }
+        out += fromUnicode(u, missing);
+        i += 1 + more;
+    }
+    return out;
+}
+
+std::string latin1ToCp437(std::string_view s, char missing) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) out += fromUnicode(static_cast<uint8_t>(c), missing);
+    return out;
+}
+
+std::string cp437ToLatin1(std::string_view s, char missing) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        const char32_t u = cp437ToUnicode(static_cast<uint8_t>(c));
+        out += u <= 0xFF ? static_cast<char>(u) : missing;
+    }
+    return out;
+}
+
 }  // namespace pm::gfx

@@ -131,21 +131,37 @@ const Panel* Library::find(uint16_t res) const {
     return nullptr;
 }
 
-std::vector<size_t> findWord(std::string_view text, std::string_view word) {
-    std::vector<size_t> hits;
+namespace {
+// Letters and digits, the accented letters of code page 437 among them.
+bool wordChar(uint8_t c) { return std::isalnum(c) || (c >= 0x80 && c <= 0xA5) || c == 0xE1; }
+}  // namespace
+
+std::vector<WordHit> findWord(std::string_view text, std::string_view pattern) {
+    std::vector<WordHit> hits;
+    const bool prefix = !pattern.empty() && pattern.back() == '*';
+    const std::string_view word = prefix ? pattern.substr(0, pattern.size() - 1) : pattern;
     if (word.empty() || word.size() > text.size()) return hits;
+    const auto at = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+        if (i > 0 && wordChar(at(i - 1)) && wordChar(static_cast<uint8_t>(word.front()))) continue;
         size_t k = 0;
-        while (k < word.size() && lower(static_cast<uint8_t>(text[i + k])) == lower(static_cast<uint8_t>(word[k]))) ++k;
-        if (k == word.size()) hits.push_back(i);
+        while (k < word.size() && lower(at(i + k)) == lower(static_cast<uint8_t>(word[k]))) ++k;
+        if (k != word.size()) continue;
+        size_t end = i + k;
+        if (prefix)
+            while (end < text.size() && wordChar(at(end))) ++end;
+        else if (end < text.size() && wordChar(at(end)) && wordChar(static_cast<uint8_t>(word.back())))
+            continue;
+        hits.push_back({i, end - i});
+        i = end - 1;
     }
     return hits;
 }
 
-std::vector<uint16_t> Library::search(std::string_view word) const {
+std::vector<uint16_t> Library::search(std::string_view pattern) const {
     std::vector<uint16_t> found;
     for (const Panel& p : panels)
-        if (!findWord(p.plainText(), word).empty()) found.push_back(p.res);
+        if (!findWord(p.plainText(), pattern).empty()) found.push_back(p.res);
     return found;
 }
 

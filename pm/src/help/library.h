@@ -44,8 +44,8 @@ struct Library {
     std::vector<IndexEntry> index;
 
     const Panel* find(uint16_t res) const;
-    // Panels whose text holds `word` (case-insensitive), in contents order.
-    std::vector<uint16_t> search(std::string_view word) const;
+    // Panels in whose text findWord finds `pattern`, in contents order.
+    std::vector<uint16_t> search(std::string_view pattern) const;
 };
 
 // The binary form; decode refuses anything that is not exactly a library
@@ -59,7 +59,12 @@ std::optional<Library> loadLibraryFile(const std::string& path, std::string& err
 bool checkLibrary(std::span<const uint8_t> bytes, std::string& error);
 bool checkLibraryFile(const std::string& path, std::string& error);
 
-// Case-insensitive search of `word` in code page 437 text; positions of the hits.
-std::vector<size_t> findWord(std::string_view text, std::string_view word);
+// Case-insensitive search for a whole word (or words) in code page 437
+// text; a trailing '*' finds the words that start with what comes before
+// it.  The hits in order, each a whole word.
+struct WordHit {
+    size_t at, length;
+};
+std::vector<WordHit> findWord(std::string_view text, std::string_view pattern);
 
 }  // namespace pm::help

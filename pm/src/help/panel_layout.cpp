@@ -150,9 +150,9 @@ void paintPanel(gfx::Painter& p, const PanelLayout& layout, int scrollTop, int w
             continue;
         }
         if (!searchWord.empty()) {
-            for (size_t at : findWord(piece.text, searchWord)) {
-                const int x0 = piece.x + f.textWidth(std::string_view(piece.text).substr(0, at));
-                const int x1 = x0 + f.textWidth(std::string_view(piece.text).substr(at, searchWord.size()));
+            for (const WordHit& hit : findWord(piece.text, searchWord)) {
+                const int x0 = piece.x + f.textWidth(std::string_view(piece.text).substr(0, hit.at));
+                const int x1 = x0 + f.textWidth(std::string_view(piece.text).substr(hit.at, hit.length));
                 p.fillRect({x0, top, x1, top + f.metrics().height}, gfx::rgb(255, 255, 0));
             }
         }

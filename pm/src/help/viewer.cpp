@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <optional>
 #include <set>
 
 #include "controls/control_data.h"
@@ -41,6 +42,10 @@ struct ViewerData : ControlData {
     int focusLink = -1;
     std::string searchWord;  // marked in the panel shown from a search
     std::set<uint16_t> expanded;  // contents entries whose subtree shows
+    // The last search's pages and what the label said of them, shown
+    // again when Search opens.
+    std::vector<std::pair<std::string, uint16_t>> found;
+    std::string foundTitle;
     HWND list = 0, entry = 0, scroll = 0, label = 0;
 };
 
@@ -208,6 +213,37 @@ void unfold(ViewerData& v, bool open) {
     WinSendMsg(v.list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
 }
 
+// Where a contents entry's mark is: the tab column of its level; none for
+// an entry without a subtree.
+std::optional<int> markColumn(const ViewerData& v, uint16_t res) {
+    const auto& panels = v.library->panels;
+    for (size_t i = 0; i + 1 < panels.size(); ++i)
+        if (panels[i].res == res && panels[i + 1].level > panels[i].level) return panels[i].level - 1;
+    return std::nullopt;
+}
+
+PFNWP listProc = nullptr;
+
+// The list as the contents tree: a click on an entry's "+" or "-" unfolds
+// or folds it (a second click quickly after, too, rather than opening the
+// page); elsewhere the list box's own clicks, a double-click opening.
+MRESULT EXPENTRY ContentsListProc(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    ViewerData* v = viewerData(WinQueryWindow(list, QW_PARENT));
+    if (!v || v->mode != Mode::Contents || (msg != WM_BUTTON1DOWN && msg != WM_BUTTON1DBLCLK))
+        return listProc(list, msg, mp1, mp2);
+    listProc(list, WM_BUTTON1DOWN, mp1, mp2);  // selects the entry under the pointer
+    const auto i = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, 0, 0)));
+    const auto column = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, PLM_QUERYTABCOLUMN, mp1, 0)));
+    if (i >= 0) {
+        const auto res = static_cast<uint16_t>(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMSHORT(i), 0)));
+        if (const auto mark = markColumn(*v, res); mark && *mark == column) {
+            unfold(*v, v->expanded.count(res) == 0);
+            return MRFROMSHORT(TRUE);
+        }
+    }
+    return msg == WM_BUTTON1DBLCLK ? listProc(list, msg, mp1, mp2) : MRFROMSHORT(TRUE);
+}
+
 void showIndex(HWND client, ViewerData& v) {
     std::vector<std::pair<std::string, uint16_t>> entries;
     for (const IndexEntry& e : v.library->index) entries.emplace_back(e.term, e.res);
@@ -217,10 +253,19 @@ void showIndex(HWND client, ViewerData& v) {
     WinSetFocus(HWND_DESKTOP, v.list);
 }
 
+constexpr const char* kSearchPrompt = "Search for a word in every page (word* for words that start so):";
+
+// Search opens with the last search's pages under their title, or with an
+// empty list, and the last word selected, so that typing replaces it.
 void showSearch(HWND client, ViewerData& v) {
     setMode(client, v, Mode::Search);
+    fillList(v, v.found, 0);
+    WinSetWindowText(v.label, v.foundTitle.empty() ? kSearchPrompt : v.foundTitle.c_str());
     WinSetWindowText(client, "Search");
     WinSetFocus(HWND_DESKTOP, v.entry);
+    char word[kSearchLimit + 1] = {};
+    const auto n = static_cast<USHORT>(WinQueryWindowText(v.entry, sizeof word, word));
+    WinSendMsg(v.entry, EM_SETSEL, MPFROM2SHORT(0, n), 0);
 }
 
 void runSearch(HWND, ViewerData& v) {
@@ -237,7 +282,9 @@ void runSearch(HWND, ViewerData& v) {
                                                : std::to_string(entries.size()) + (entries.size() == 1 ? " page holds \"" : " pages hold \"") + w + "\":";
     WinSetWindowText(v.label, status.c_str());
     v.searchWord = w;
-    if (!entries.empty()) WinSetFocus(HWND_DESKTOP, v.list);
+    v.found = std::move(entries);
+    v.foundTitle = status;
+    if (!v.found.empty()) WinSetFocus(HWND_DESKTOP, v.list);
 }
 
 void previous(HWND client, ViewerData& v) {
@@ -340,7 +387,9 @@ bool key(HWND client, ViewerData& v, MPARAM mp1, MPARAM mp2) {
     if (ctrl && vk == VK_INSERT) return command(client, v, kCmdCopy);
     if (fs & (KC_CTRL | KC_ALT)) return false;
     switch (vk) {
-        case VK_ESC: return command(client, v, kCmdPrevious);
+        case VK_ESC:
+            if (fs & KC_SHIFT) return false;  // the frame's system menu
+            return command(client, v, kCmdPrevious);
         case VK_F3: return command(client, v, kCmdClose);
         case VK_F9: return command(client, v, kCmdKeysHelp);
         default: break;
@@ -456,7 +505,8 @@ MRESULT EXPENTRY HelpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             v->scroll = WinCreateWindow(hwnd, WC_SCROLLBAR, nullptr, WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, hwnd, HWND_TOP,
                                         kScrollId, nullptr, nullptr);
             v->list = WinCreateWindow(hwnd, WC_LISTBOX, nullptr, 0, 0, 0, 0, 0, hwnd, HWND_TOP, kListId, nullptr, nullptr);
-            v->label = WinCreateWindow(hwnd, WC_STATIC, "Search for a word in every page:", SS_TEXT | DT_LEFT | DT_VCENTER,
+            if (v->list) listProc = WinSubclassWindow(v->list, ContentsListProc);
+            v->label = WinCreateWindow(hwnd, WC_STATIC, kSearchPrompt, SS_TEXT | DT_LEFT | DT_VCENTER,
                                        0, 0, 0, 0, hwnd, HWND_TOP, kLabelId, nullptr, nullptr);
             v->entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, "", ES_MARGIN | ES_AUTOSCROLL, 0, 0, 0, 0, hwnd, HWND_TOP,
                                        kEntryId, nullptr, nullptr);

@@ -254,6 +254,13 @@ void Driver::doubleClick(LONG x, LONG y, int button) {
     inject(mouseEvent(InputEvent::Type::ButtonUp, ch_->height, x, y, button, inputTime_ + 200));
 }
 
+void Driver::wheel(LONG x, LONG y, int down, int right) {
+    InputEvent e = mouseEvent(InputEvent::Type::Wheel, ch_->height, x, y, 0, inputTime_);
+    e.wheelY = down;
+    e.wheelX = right;
+    inject(e);
+}
+
 void Driver::closeRequest() {
     InputEvent e;
     e.type = InputEvent::Type::CloseRequest;

@@ -33,6 +33,22 @@ TEST(GfxCp437, MapsHighHalfAndKeepsControls) {
     EXPECT_EQ(cp437ToUtf8("Gr\x81\xE1 \xB3"), "Gr\u00FC\u00DF \u2502");
 }
 
+// Text from other programs: what code page 437 lacks becomes '?', a byte
+// that is no UTF-8 is read as Latin-1, a cut-off sequence never reads past
+// the end.
+TEST(GfxCp437, ConvertsOtherProgramsText) {
+    struct Case {
+        std::string_view in, want;
+    };
+    for (const Case& c : {Case{"Gr\u00FC\u00DF \u2502", "Gr\x81\xE1 \xB3"}, Case{"\u20AC\U0001F600x", "??x"},
+                          Case{"caf\xE9!", "caf\x82!"}, Case{"\xE2\x94", "\x83?"},
+                          Case{"a\tb\r\n", "a\tb\r\n"}}) {
+        EXPECT_EQ(utf8ToCp437(c.in), c.want) << c.in;
+    }
+    EXPECT_EQ(latin1ToCp437("caf\xE9 \xA4"), "caf\x82 ?");
+    EXPECT_EQ(cp437ToLatin1("Gr\x81\xE1 \xB3"), "Gr\xFC\xDF ?");
+}
+
 TEST(GfxFont, SystemFontMetricsAreSane) {
     const Font& f = fonts().systemFont();
     const FontMetrics& m = f.metrics();

@@ -122,6 +122,31 @@ TEST(HelpCompiler, ProgramLibraryHasTheNamedPanelsAndSearchFindsAWordInExactlyTw
     EXPECT_TRUE(r.library.search("zyzzyva").empty());
 }
 
+// Whole words, whatever their case; a trailing '*' takes the words that
+// start so, each hit the whole word.
+TEST(HelpSearch, FindsWholeWordsAndWithAStarTheirBeginnings) {
+    struct Case {
+        std::string_view text, pattern;
+        std::vector<std::pair<size_t, size_t>> hits;
+    };
+    const Case cases[] = {
+        {"the theme is there", "the", {{0, 3}}},
+        {"The end. THE", "the", {{0, 3}, {9, 3}}},
+        {"breathe", "the", {}},
+        {"there, then; the", "the*", {{0, 5}, {7, 4}, {13, 3}}},
+        {"Kestrel's wing", "kestrel", {{0, 7}}},
+        {"caf\x82s caf\x82", "caf\x82", {{6, 4}}},
+        {"next episode", "next episode", {{0, 12}}},
+        {"any", "*", {}},
+        {"", "the", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<size_t, size_t>> got;
+        for (const auto& h : pm::help::findWord(c.text, c.pattern)) got.emplace_back(h.at, h.length);
+        EXPECT_EQ(got, c.hits) << c.text << " / " << c.pattern;
+    }
+}
+
 TEST(HelpLibraryReader, RefusesTruncatedAndDamagedFiles) {
     auto r = compileText(":userdoc.\n:title.T\n:h1 res=1.One\n:p.Go :link reftype=hd res=2.two:elink.\n"
                          ":h1 res=2.Two\n:i1.two\n:p.text\n");

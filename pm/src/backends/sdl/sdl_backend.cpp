@@ -271,6 +271,17 @@ uint64_t SdlDesktop::nowMs() { return SDL_GetTicks64(); }
 
 void SdlDesktop::setClipboardText(const char* utf8) { SDL_SetClipboardText(utf8); }
 
+bool SdlDesktop::clipboardText(void (*take)(void*, const char*, size_t), void* context) {
+    // One request to the owner (SDL_HasClipboardText would be a second);
+    // SDL bounds the wait for its answer itself.
+    char* utf8 = SDL_GetClipboardText();
+    if (!utf8) return false;
+    const size_t length = std::strlen(utf8);
+    if (length) take(context, utf8, length);
+    SDL_free(utf8);
+    return length != 0;
+}
+
 void SdlDesktop::alarm(unsigned long type) {
     // A short square-wave beep; hosts without audio stay silent.
     if (audioFailed_) return;

@@ -36,6 +36,8 @@ public:
     uint64_t nowMs();
     void alarm(unsigned long type);
     void setClipboardText(const char* utf8);
+    // Hands the host clipboard's text (UTF-8) to take; false when it holds none.
+    bool clipboardText(void (*take)(void*, const char*, size_t), void* context);
 
 private:
     SDL_Window* window_ = nullptr;

@@ -95,18 +95,31 @@ std::optional<PmSdlEvent> EventTranslator::translate(const SDL_Event& e) {
             return std::nullopt;
         case SDL_MOUSEMOTION:
             ev.type = PM_SDL_MOUSE_MOVE;
-            ev.x = e.motion.x / scale_;
-            ev.y = e.motion.y / scale_;
+            ev.x = lastX_ = e.motion.x / scale_;
+            ev.y = lastY_ = e.motion.y / scale_;
             ev.modifiers = modifiers_;
             return ev;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             ev.type = e.type == SDL_MOUSEBUTTONDOWN ? PM_SDL_BUTTON_DOWN : PM_SDL_BUTTON_UP;
-            ev.x = e.button.x / scale_;
-            ev.y = e.button.y / scale_;
+            ev.x = lastX_ = e.button.x / scale_;
+            ev.y = lastY_ = e.button.y / scale_;
             ev.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
             ev.modifiers = modifiers_;
             return ev;
+        case SDL_MOUSEWHEEL: {
+            // SDL counts up and right as positive; a flipped wheel says so.
+            // The pointer is where the last mouse event left it.
+            const int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            ev.type = PM_SDL_WHEEL;
+            ev.x = lastX_;
+            ev.y = lastY_;
+            ev.wheel_y = static_cast<int8_t>(std::clamp(-sign * e.wheel.y, -127, 127));
+            ev.wheel_x = static_cast<int8_t>(std::clamp(sign * e.wheel.x, -127, 127));
+            ev.modifiers = modifiers_;
+            if (!ev.wheel_x && !ev.wheel_y) return std::nullopt;
+            return ev;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             // SDL stamps each key event with the modifier state right after

@@ -31,6 +31,7 @@ public:
 private:
     int scale_;
     uint16_t modifiers_ = 0;
+    int lastX_ = 0, lastY_ = 0;  // the pointer, for the wheel
 };
 
 }  // namespace pm::sdl

@@ -126,6 +126,11 @@ int32_t setClipboardText(PmSdlDesktop* d, const char* utf8, size_t length) noexc
     });
 }
 
+int32_t clipboardText(PmSdlDesktop* d, void (*take)(void*, const char*, size_t), void* context) noexcept {
+    if (!d || !take) return PM_MODULE_BAD_ARGUMENT;
+    return guarded([&] { return self(d)->clipboardText(take, context) ? 1 : 0; });
+}
+
 constexpr PmSdlModule kTable = {
     PM_SDL_MODULE_ABI_VERSION,
     sizeof(PmSdlModule),
@@ -139,6 +144,7 @@ constexpr PmSdlModule kTable = {
     nowMs,
     alarm,
     setClipboardText,
+    clipboardText,
 };
 
 }  // namespace

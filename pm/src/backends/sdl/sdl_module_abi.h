@@ -27,13 +27,14 @@ typedef enum PmSdlEventType {
     PM_SDL_CLOSE_REQUEST = 5,
     PM_SDL_RESIZE = 6,
     PM_SDL_EXPOSE = 7,
-    PM_SDL_HOST_FOCUS = 8
+    PM_SDL_HOST_FOCUS = 8,
+    PM_SDL_WHEEL = 9
 } PmSdlEventType;
 
 /* One input event; coordinates and sizes are desktop pixels. */
 typedef struct PmSdlEvent {
     int32_t type;              /* PmSdlEventType */
-    int32_t x, y;              /* mouse events */
+    int32_t x, y;              /* mouse events, the wheel's too */
     int32_t button;            /* 1..3 */
     int32_t width, height;     /* resize: the new desktop size; expose: 0 for all of it */
     uint16_t vk;               /* VK_ code, 0 for pure character keys */
@@ -43,7 +44,8 @@ typedef struct PmSdlEvent {
     uint8_t key_down;          /* key: press (1) or release (0) */
     uint8_t repeat;
     uint8_t focused;           /* host focus: gained (1) or lost (0) */
-    uint8_t reserved[7];
+    int8_t wheel_x, wheel_y;   /* wheel: steps right / down (negative: left / up) */
+    uint8_t reserved[5];
     uint64_t time_ms;
 } PmSdlEvent;
 
@@ -88,6 +90,11 @@ typedef struct PmSdlModule {
     /* type: WA_NOTE, WA_WARNING or WA_ERROR. */
     int32_t (*alarm)(PmSdlDesktop*, uint32_t type);
     int32_t (*set_clipboard_text)(PmSdlDesktop*, const char* utf8, size_t length);
+    /* Hands the host clipboard's text, UTF-8, to take() (during the call;
+     * the bytes stay the module's) and answers 1, or 0 when it holds none.
+     * Waits for the clipboard's owner as long as SDL does. */
+    int32_t (*clipboard_text)(PmSdlDesktop*, void (*take)(void* context, const char* utf8, size_t length),
+                              void* context);
 } PmSdlModule;
 
 #ifdef __cplusplus

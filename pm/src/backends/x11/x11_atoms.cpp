@@ -30,6 +30,15 @@ void Atoms::intern(xcb_connection_t* conn) {
         {"_NET_WM_STATE", &_NET_WM_STATE},
         {"_NET_WM_STATE_MODAL", &_NET_WM_STATE_MODAL},
         {"_MOTIF_WM_HINTS", &_MOTIF_WM_HINTS},
+        {"CLIPBOARD", &CLIPBOARD},
+        {"TARGETS", &TARGETS},
+        {"TEXT", &TEXT},
+        {"TIMESTAMP", &TIMESTAMP},
+        {"MULTIPLE", &MULTIPLE},
+        {"INCR", &INCR},
+        {"SAVE_TARGETS", &SAVE_TARGETS},
+        {"CLIPBOARD_MANAGER", &CLIPBOARD_MANAGER},
+        {"_TELVANE_CLIPBOARD", &_TELVANE_CLIPBOARD},
     };
     constexpr size_t n = sizeof entries / sizeof entries[0];
     xcb_intern_atom_cookie_t cookies[n];

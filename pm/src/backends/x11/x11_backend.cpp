@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string_view>
 #include <utility>
 
+#include "backends/x11/x11_clipboard.h"
 #include "backends/x11/x11_connection.h"
 #include "backends/x11/x11_keys.h"
 #include "backends/x11/x11_present.h"
@@ -82,6 +84,13 @@ public:
 
     void setTitle(const std::string&) override {}  // each window carries its own title
 
+    void setClipboardText(const std::string& cp437) override { clipboard_.set(cp437); }
+
+    std::optional<std::string> foreignClipboardText() override {
+        // Not for long: the owner may hang, and PM waits meanwhile.
+        return clipboard_.fetch(kPasteWaitMs, later_);
+    }
+
     void present(const gfx::Framebuffer&, const gfx::Region&) override {
         // Nothing shows the desktop itself: each window presents its own
         // surface (HostWindows::present).
@@ -122,6 +131,11 @@ public:
 
     std::optional<InputEvent> pollEvent() override {
         if (pending_) return std::exchange(pending_, std::nullopt);
+        while (!later_.empty()) {
+            Reply<xcb_generic_event_t> e = std::move(later_.front());
+            later_.pop_front();
+            if (auto ev = translate(*e)) return ev;
+        }
         while (Reply<xcb_generic_event_t> e{xcb_poll_for_event(c_.conn)}) {
             if (auto ev = translate(*e)) return ev;
         }
@@ -190,11 +204,21 @@ private:
             case XCB_BUTTON_PRESS:
             case XCB_BUTTON_RELEASE: {
                 const auto& b = reinterpret_cast<const xcb_button_press_event_t&>(e);
-                if (b.detail < 1 || b.detail > 3) return std::nullopt;  // wheel
-                ev.type = type == XCB_BUTTON_PRESS ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
                 const gfx::Point p = windows_.pointer(b.event, b.event_x, b.event_y, b.root_x, b.root_y);
                 ev.x = p.x;
                 ev.y = p.y;
+                if (b.detail >= 4 && b.detail <= 7) {
+                    // The wheel: 4 and 5 up and down, 6 and 7 left and right,
+                    // a step each press; the release says nothing more.
+                    if (type != XCB_BUTTON_PRESS) return std::nullopt;
+                    ev.type = InputEvent::Type::Wheel;
+                    (b.detail <= 5 ? ev.wheelY : ev.wheelX) = b.detail % 2 == 0 ? -1 : 1;
+                    ev.modifiers = x11::modifiersFromState(b.state);
+                    ev.timeMs = b.time;
+                    return ev;
+                }
+                if (b.detail < 1 || b.detail > 3) return std::nullopt;
+                ev.type = type == XCB_BUTTON_PRESS ? InputEvent::Type::ButtonDown : InputEvent::Type::ButtonUp;
                 ev.button = b.detail == 1 ? 1 : b.detail == 3 ? 2 : 3;
                 ev.modifiers = x11::modifiersFromState(b.state);
                 ev.timeMs = b.time;
@@ -220,7 +244,7 @@ private:
             default:
                 break;
         }
-        if (keyboard_.handle(e)) return std::nullopt;
+        if (keyboard_.handle(e) || clipboard_.handle(e)) return std::nullopt;
         if (randrEvent_ && type == randrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             const auto& sc = reinterpret_cast<const xcb_randr_screen_change_notify_event_t&>(e);
             int w = sc.width, h = sc.height;
@@ -246,6 +270,9 @@ private:
     uint64_t keymapAtMs_ = 0;  // when the keymap is loaded if no key comes first
     x11::Presenter presenter_{c_};
     x11::Windows windows_{c_, presenter_};
+    x11::Clipboard clipboard_{c_};
+    static constexpr uint64_t kPasteWaitMs = 500;
+    std::deque<Reply<xcb_generic_event_t>> later_;  // came while a paste waited
     std::optional<InputEvent> pending_;  // to follow the event just returned
     uint8_t randrEvent_ = 0;
     int width_ = 0, height_ = 0;

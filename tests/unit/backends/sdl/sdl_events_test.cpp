@@ -108,3 +108,37 @@ TEST(SdlEvents, MouseCoordinatesAreScaledDown) {
     EXPECT_EQ(down->x, 5);
     EXPECT_EQ(down->y, 10);
 }
+
+// The wheel scrolls where the pointer is, in PM pixels: down and right are
+// positive steps, a flipped wheel counts the other way.
+TEST(SdlEvents, WheelStepsAtThePointer) {
+    EventTranslator t(2);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 300;
+    move.motion.y = 41;
+    ASSERT_TRUE(t.translate(move));
+    struct Case {
+        int x, y;
+        Uint32 direction;
+        int wantRight, wantDown;
+    };
+    for (const Case& c : {Case{0, 1, SDL_MOUSEWHEEL_NORMAL, 0, -1}, Case{0, -3, SDL_MOUSEWHEEL_NORMAL, 0, 3},
+                          Case{2, 0, SDL_MOUSEWHEEL_NORMAL, 2, 0}, Case{0, 1, SDL_MOUSEWHEEL_FLIPPED, 0, 1}}) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.x = c.x;
+        e.wheel.y = c.y;
+        e.wheel.direction = c.direction;
+        auto ev = t.translate(e);
+        ASSERT_TRUE(ev);
+        EXPECT_EQ(ev->type, PM_SDL_WHEEL);
+        EXPECT_EQ(ev->x, 150);
+        EXPECT_EQ(ev->y, 20);
+        EXPECT_EQ(ev->wheel_x, c.wantRight);
+        EXPECT_EQ(ev->wheel_y, c.wantDown);
+    }
+    SDL_Event still{};
+    still.type = SDL_MOUSEWHEEL;  // a fraction of a step from a touchpad
+    EXPECT_FALSE(t.translate(still));
+}

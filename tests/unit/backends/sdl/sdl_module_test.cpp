@@ -52,7 +52,8 @@ TEST(SdlModule, AnswersItsOwnVersionWithAFullTable) {
                          reinterpret_cast<void*>(t.open),       reinterpret_cast<void*>(t.set_title),
                          reinterpret_cast<void*>(t.present),    reinterpret_cast<void*>(t.wait_event),
                          reinterpret_cast<void*>(t.poll_event), reinterpret_cast<void*>(t.now_ms),
-                         reinterpret_cast<void*>(t.alarm),      reinterpret_cast<void*>(t.set_clipboard_text)};
+                         reinterpret_cast<void*>(t.alarm),      reinterpret_cast<void*>(t.set_clipboard_text),
+                         reinterpret_cast<void*>(t.clipboard_text)};
     for (const void* f : fns) EXPECT_NE(f, nullptr);
 }
 
@@ -167,10 +168,15 @@ int32_t fakePoll(PmSdlDesktop*, PmSdlEvent* e) {
 int32_t fakeWait(PmSdlDesktop* d, int32_t, uint64_t, PmSdlEvent* e) { return fakePoll(d, e); }
 uint64_t fakeNow(PmSdlDesktop*) { return 1234; }
 int32_t fakeAlarm(PmSdlDesktop*, uint32_t) { return PM_MODULE_OK; }
+int32_t fakeClipboard(PmSdlDesktop*, void (*take)(void*, const char*, size_t), void* context) {
+    static const char kText[] = "Caf\xc3\xa9";  // UTF-8
+    take(context, kText, sizeof kText - 1);
+    return 1;
+}
 
 PmSdlModule fakeTable() {
     return {PM_SDL_MODULE_ABI_VERSION, sizeof(PmSdlModule), fakeCreate, fakeDestroy, fakeOpen,
-            fakeTitle, fakePresent, fakeWait, fakePoll, fakeNow, fakeAlarm, fakeTitle};
+            fakeTitle, fakePresent, fakeWait, fakePoll, fakeNow, fakeAlarm, fakeTitle, fakeClipboard};
 }
 
 }  // namespace
@@ -222,6 +228,9 @@ TEST(SdlModuleAdapter, CarriesTextPicturesAndEventsAcross) {
         EXPECT_FALSE(backend->pollEvent());
         g_seen.queue = {unknown};
         EXPECT_FALSE(backend->waitEvent(5));
+
+        // The host clipboard's UTF-8 text arrives in code page 437.
+        EXPECT_EQ(backend->foreignClipboardText(), std::optional<std::string>("Caf\x82"));
         EXPECT_EQ(backend->nowMs(), 1234u);
     }
     EXPECT_EQ(g_seen.created, 1);
@@ -235,6 +244,7 @@ TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
         {PM_SDL_BUTTON_UP, T::ButtonUp},         {PM_SDL_KEY, T::Key},
         {PM_SDL_CLOSE_REQUEST, T::CloseRequest}, {PM_SDL_RESIZE, T::Resize},
         {PM_SDL_EXPOSE, T::Expose},              {PM_SDL_HOST_FOCUS, T::HostFocus},
+        {PM_SDL_WHEEL, T::Wheel},
     };
     for (const auto& [theirs, ours] : table) {
         PmSdlEvent e{};
@@ -243,7 +253,7 @@ TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
         ASSERT_TRUE(ev) << theirs;
         EXPECT_EQ(ev->type, ours) << theirs;
     }
-    for (int32_t bad : {0, -1, 9, 1000}) {
+    for (int32_t bad : {0, -1, 10, 1000}) {
         PmSdlEvent e{};
         e.type = bad;
         EXPECT_FALSE(pm::inputEventFrom(e)) << bad;
