@@ -72,6 +72,9 @@ struct FontCache::Impl {
             const std::string cacheKey = freetype.cacheKey(file, pixelSize, bold);
             std::optional<CachedFace> hit;
             if (!cacheKey.empty()) hit = glyphs.find(cacheKey);
+            // Rendered anew (and so written back right) when the cached
+            // metrics make no sense for the size.
+            if (hit && !plausibleMetrics(hit->metrics, pixelSize)) hit.reset();
             slot = hit ? freetype.fromCache(file, pixelSize, bold, std::move(*hit))
                        : freetype.load(file, pixelSize, bold);
             if (slot && !cacheKey.empty())

@@ -1,7 +1,5 @@
 #include "gfx/font_file_cache.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -26,12 +24,10 @@ std::string env(const char* name) {
     return v ? v : "";
 }
 
-// "size:mtime" of a file or folder, "-" when it is not there.
+// The stamp of a file or folder, "-" when it is not there.
 std::string statStamp(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "-";
-    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+    const std::string stamp = fileStamp(path);
+    return stamp.empty() ? "-" : stamp;
 }
 
 // What fontconfig's answer depends on: its configuration, the font folders

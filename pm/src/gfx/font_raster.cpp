@@ -1,7 +1,6 @@
 #include "gfx/font_raster.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gfx/cache_file.h"
 #include "gfx/cp437.h"
 #include "gfx/glyph_cache.h"
 
@@ -172,14 +172,6 @@ std::string describe(FT_Face face, const FontFile& file, int pixelSize, bool syn
     if (syntheticBold) text += " (emboldened)";
     text += ", " + std::to_string(pixelSize) + " px, " + file.path;
     return text;
-}
-
-// "size:mtime" of a file, empty when it is not there.
-std::string fileStamp(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
 }
 
 // How renderGlyph, copyBitmap and measure turn a face into glyphs and

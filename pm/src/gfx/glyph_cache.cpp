@@ -1,5 +1,6 @@
 #include "gfx/glyph_cache.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,13 @@ std::vector<uint8_t> GlyphCache::encode(std::string_view key, std::string_view d
     for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
     for (int i = 0; i < 8; ++i) out[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(sum >> (8 * i));
     return out;
+}
+
+bool plausibleMetrics(const FontMetrics& m, int pixelSize) {
+    const int bound = 4 * std::max(pixelSize, 1) + 4;
+    return m.height > 0 && m.height <= bound && m.ascent > 0 && m.ascent <= bound && m.descent >= 0 &&
+           m.descent <= bound && m.avgCharWidth > 0 && m.avgCharWidth <= bound && m.maxCharWidth > 0 &&
+           m.maxCharWidth <= 2 * bound;
 }
 
 std::optional<CachedFace> GlyphCache::decode(const Entry& entry, bool checkSum) {

@@ -38,6 +38,11 @@ struct CachedFace {
     std::vector<bool> present;  // which of them the cache held
 };
 
+// Metrics a face of pixelSize pixels can have: the cache checks its
+// entries' sums, not their sense, and a height or width of 0 read back
+// would divide by zero in every list box.
+bool plausibleMetrics(const FontMetrics& m, int pixelSize);
+
 class GlyphCache {
 public:
     // A program uses a handful of faces; the bounds keep one that asks for

@@ -100,11 +100,13 @@ std::string Host::dataFile(std::string_view name) const {
     return std::string(name);
 }
 
+// XDG: a relative XDG_CACHE_HOME counts as unset; without it the cache is
+// under a home folder that exists (one that does not is never made).
 std::string Host::cacheFolder() const {
     std::string base = variable("XDG_CACHE_HOME");
-    if (base.empty()) {
+    if (base.empty() || base[0] != '/') {
         const std::string home = variable("HOME");
-        if (home.empty()) return {};
+        if (home.empty() || home[0] != '/' || !isFolder(home)) return {};
         base = home + "/.cache";
     }
     return base + "/" + name_;

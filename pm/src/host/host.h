@@ -47,8 +47,8 @@ public:
     // itself when there is no data folder.
     std::string dataFile(std::string_view name) const;
 
-    // $XDG_CACHE_HOME/<name>, else $HOME/.cache/<name>; empty when neither
-    // is set.
+    // $XDG_CACHE_HOME/<name> when that is an absolute path, else
+    // $HOME/.cache/<name> when the home folder exists; empty otherwise.
     std::string cacheFolder() const;
 
     // The installed folder of the loadable screen modules, and the file name
