@@ -10,7 +10,7 @@ HERE="$(dirname "$(readlink -f "$0")")"
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 skip() { echo "a11y_atspi: SKIP: $*"; exit 77; }
-for tool in Xvfb openbox dbus-run-session; do
+for tool in Xvfb openbox xdotool dbus-run-session; do
   command -v "$tool" >/dev/null || { echo "a11y_atspi: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 [ -x "$LAUNCHER" ] || { echo "a11y_atspi: $LAUNCHER is missing (at-spi2-core; run scripts/bootstrap.sh)"; exit 1; }
@@ -43,6 +43,26 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_CACHE_HOME="$WORK/ca
        XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/runtime" GSETTINGS_BACKEND=memory
 
 cd "$HERE/../.."
+
+# A bus that takes the connection and never answers: the program starts and
+# shows its window as quickly as without one.
+/usr/bin/python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8)
+c = s.accept(); time.sleep(60)' "$WORK/hung-bus" &
+HUNG=$!
+for _ in $(seq 100); do [ -S "$WORK/hung-bus" ] && break; sleep 0.05; done
+DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/hung-bus" "$BIN" >"$WORK/hung.log" 2>&1 &
+APP=$!
+shown=""
+for _ in $(seq 100); do
+  xdotool search --name "^OS/2 PM Skyrael: KVL Telvane v1.1\$" >/dev/null 2>&1 && { shown=1; break; }
+  sleep 0.05
+done
+kill "$APP" "$HUNG" 2>/dev/null
+wait "$APP" "$HUNG" 2>/dev/null
+if [ -n "$shown" ]; then echo "a11y_atspi: ok: a hung session bus does not hold up the main window"
+else echo "a11y_atspi: FAIL: with a hung session bus the main window did not show within 5 s"; exit 1; fi
+
 dbus-run-session -- /usr/bin/python3 "$HERE/a11y_atspi.py" "$BIN" "$LAUNCHER" "$WORK"
 rc=$?
 exit "$rc"
