@@ -1,6 +1,7 @@
 // Starting and ending the window system: a desktop on the screen the session
 // calls for, or on the screen a test driver installed, with the controls'
 // classes and hooks.
+#include "backends/a11y/a11y_bridge.h"
 #include "backends/backend_choice.h"
 #include "controls/hooks.h"
 #include "core/anchor_block.h"
@@ -16,6 +17,9 @@ HAB APIENTRY WinInitialize(ULONG flOptions) {
     if (!Desktop::current()) {
         const BackendFactory& factory = backendFactory();
         if (!Desktop::start(factory ? factory() : createHostBackend(), controlHooks())) return 0;
+        // Screen readers: only on the X11 screen, whose wait watches the
+        // bus too; nothing is loaded until one asks.
+        if (!factory && Desktop::current()->hostWindows()) a11y::startWatching();
     }
     return kAnchorBlock;
 }
@@ -25,6 +29,7 @@ HAB APIENTRY WinQueryAnchorBlock(HWND hwnd) { return WinIsWindow(kAnchorBlock, h
 
 BOOL APIENTRY WinTerminate(HAB hab) {
     traceCall("WinTerminate", 0, hab);
+    a11y::stopWatching();
     Desktop::stop();
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/desktop.h"
+#include "core/wait_sources.h"
 #include "core/host_windows.h"
 #include "core/paint.h"
 #include "core/trace.h"
@@ -129,6 +130,7 @@ bool Desktop::getMessage(QMSG& out, HWND filter, ULONG first, ULONG last, bool r
         gfx::FontCache::instance().saveGlyphs();
         hostWindowsSynced_ = false;
         if (auto ev = backend_->waitEvent(queue_.nextDeadline())) input_.queue(*ev);
+        waitSources().dispatch();
     }
 }
 

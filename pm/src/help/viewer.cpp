@@ -14,6 +14,7 @@
 #include "core/paint.h"
 #include "help/instance.h"
 #include "help/panel_layout.h"
+#include "help/viewer_text.h"
 
 namespace pm::help {
 
@@ -617,6 +618,24 @@ void viewerClose(HWND instance) {
     HelpInstanceData* inst = instanceData(instance);
     if (inst && WinIsWindow(kAnchorBlock, inst->viewer)) WinDestroyWindow(inst->viewer);
     if (inst) inst->viewer = 0;
+}
+
+}  // namespace pm::help
+
+namespace pm::help {
+
+std::string helpPanelText(HWND client) {
+    const ViewerData* v = viewerData(client);
+    if (!v || v->mode != Mode::Panel) return {};
+    std::string out;
+    int top = -1;
+    for (const Piece& p : v->layout.pieces) {
+        if (p.top != top && !out.empty()) out += '\n';
+        else if (!out.empty() && out.back() != ' ' && !p.text.empty() && p.text.front() != ' ') out += ' ';
+        top = p.top;
+        out += p.text;
+    }
+    return out;
 }
 
 }  // namespace pm::help

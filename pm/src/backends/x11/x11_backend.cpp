@@ -14,6 +14,7 @@
 #include <deque>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "backends/x11/x11_clipboard.h"
 #include "backends/x11/x11_connection.h"
@@ -22,6 +23,7 @@
 #include "backends/x11/x11_scale.h"
 #include "backends/x11/x11_windows.h"
 #include "backends/x11/x11_xkb.h"
+#include "core/wait_sources.h"
 #include "host/host.h"
 
 namespace pm {
@@ -118,12 +120,29 @@ public:
             }
             std::optional<uint64_t> wakeMs = deadlineMs;
             if (keymapAtMs_) wakeMs = std::min(wakeMs.value_or(keymapAtMs_), keymapAtMs_);
+            // The process's other descriptors (the session bus ...) wait with ours.
+            WaitSources& others = waitSources();
+            std::optional<uint64_t> othersMs;
+            if (!others.empty()) othersMs = others.prepare(now);
+            if (othersMs) wakeMs = std::min(wakeMs.value_or(*othersMs), *othersMs);
             int timeout = -1;
             if (wakeMs) {
                 if (deadlineMs && now >= *deadlineMs) return std::nullopt;
                 timeout = static_cast<int>(std::min<uint64_t>(*wakeMs > now ? *wakeMs - now : 0, 1 << 30));
             }
             xcb_flush(c_.conn);
+            if (!others.empty()) {
+                fds_.assign(1, pollfd{xcb_get_file_descriptor(c_.conn), POLLIN, 0});
+                fds_.insert(fds_.end(), others.fds().begin(), others.fds().end());
+                const int ready = poll(fds_.data(), fds_.size(), timeout);
+                bool theirs = othersMs && nowMs() >= *othersMs;
+                for (size_t i = 1; i < fds_.size(); ++i) {
+                    others.fds()[i - 1].revents = ready > 0 ? fds_[i].revents : 0;
+                    theirs = theirs || (ready > 0 && fds_[i].revents);
+                }
+                if (theirs || (ready == 0 && deadlineMs && nowMs() >= *deadlineMs)) return std::nullopt;
+                continue;
+            }
             pollfd p{xcb_get_file_descriptor(c_.conn), POLLIN, 0};
             if (poll(&p, 1, timeout) == 0 && deadlineMs && nowMs() >= *deadlineMs) return std::nullopt;
         }
@@ -268,6 +287,7 @@ private:
     x11::Keyboard keyboard_;
     static constexpr uint64_t kKeymapDelayMs = 50;
     uint64_t keymapAtMs_ = 0;  // when the keymap is loaded if no key comes first
+    std::vector<pollfd> fds_;  // the X connection and the process's other wait sources
     x11::Presenter presenter_{c_};
     x11::Windows windows_{c_, presenter_};
     x11::Clipboard clipboard_{c_};

@@ -1,0 +1,304 @@
+#!/usr/bin/python3
+"""Reads and drives the program through AT-SPI as a screen reader would.
+
+Run inside a private D-Bus session (a11y_atspi.sh): starts the
+accessibility bus, starts the program with accessibility off, checks that
+nothing of the bridge is loaded, turns it on, and then finds the program
+by name, walks its main window, reads the menus, opens an episode by a menu
+action, reads the dialog's labelled fields, follows the focus and window
+events, reads a help page after F1, and ends the program by the frame's
+close action.  Arguments: program, bus launcher, work folder."""
+import os
+import subprocess
+import sys
+import time
+import warnings
+
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib, Gio  # noqa: E402
+
+warnings.filterwarnings("ignore", category=DeprecationWarning)  # libatspi renamed its getters across releases
+PROGRAM, LAUNCHER, WORK = sys.argv[1:4]
+TITLE = "OS/2 PM Skyrael: KVL Telvane v1.1"
+failures = []
+
+
+def fail(msg):
+    print("a11y_atspi: FAIL:", msg)
+    failures.append(msg)
+
+
+def ok(msg):
+    print("a11y_atspi: ok:", msg)
+
+
+def check(cond, msg):
+    (ok if cond else fail)(msg)
+    return cond
+
+
+def pump(seconds=0.0):
+    """Runs libatspi's events for a while."""
+    end = time.monotonic() + seconds
+    ctx = GLib.MainContext.default()
+    while True:
+        while ctx.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.02)
+
+
+def wait_for(what, timeout=10.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        pump()
+        try:
+            v = what()
+        except GLib.Error:
+            v = None
+        if v:
+            return v
+        time.sleep(0.05)
+    return None
+
+
+def a11y_status(prop, value):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", prop, GLib.Variant("b", value))),
+                  None, Gio.DBusCallFlags.NONE, 5000, None)
+
+
+def bridge_mapped(pid):
+    with open(f"/proc/{pid}/maps") as f:
+        return "atk-bridge" in f.read()
+
+
+def children(acc):
+    return [acc.get_child_at_index(i) for i in range(acc.get_child_count())]
+
+
+def walk(acc, depth=0):
+    yield acc, depth
+    for c in children(acc):
+        if c is not None:
+            yield from walk(c, depth + 1)
+
+
+def role(acc):
+    return acc.get_role_name()
+
+
+def states(acc):
+    return acc.get_state_set()
+
+
+def find(root, pred):
+    for acc, _ in walk(root):
+        if pred(acc):
+            return acc
+    return None
+
+
+def find_app():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        if app is not None and app.get_name() == "Telvane":
+            return app
+    return None
+
+
+def frame_named(app, name, roles=("frame", "dialog", "alert")):
+    for w in children(app):
+        if w is not None and role(w) in roles and (name is None or w.get_name() == name):
+            return w
+    return None
+
+
+def text_of(acc):
+    t = acc.get_text_iface()
+    return t.get_text(0, t.get_character_count()) if t else ""
+
+
+def do(acc, name=None):
+    a = acc.get_action_iface()
+    for i in range(a.get_n_actions() if a else 0):
+        if name is None or a.get_action_name(i) == name:
+            return a.do_action(i)
+    return False
+
+
+events = []
+
+
+def on_event(e):
+    try:
+        events.append((e.type, e.source.get_name() if e.source else "", e.detail1))
+    except GLib.Error:
+        events.append((e.type, "", e.detail1))
+
+
+# ---- the accessibility bus, and the program with accessibility off
+launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+if not wait_for(lambda: bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                      "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), None,
+                                      Gio.DBusCallFlags.NONE, 1000, None).unpack()[0]):
+    print("a11y_atspi: the accessibility bus did not start")
+    sys.exit(1)
+a11y_status("IsEnabled", False)
+a11y_status("ScreenReaderEnabled", False)
+
+app_proc = subprocess.Popen([PROGRAM], stdout=open(os.path.join(WORK, "out.log"), "w"), stderr=subprocess.STDOUT)
+registry_pids = []
+try:
+    time.sleep(1.5)
+    check(app_proc.poll() is None, "the program runs with the status answering false")
+    check(not bridge_mapped(app_proc.pid), "nothing of the AT-SPI bridge is loaded while no one asks")
+
+    # ---- turned on while the program runs
+    a11y_status("IsEnabled", True)
+    app = wait_for(find_app, 15)
+    if not check(app is not None, "the program is found by its name, Telvane, once IsEnabled is set"):
+        raise SystemExit
+    check(role(app) == "application", "it is an application")
+    check(bridge_mapped(app_proc.pid), "the bridge is loaded now")
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in ("window:create", "window:activate", "window:deactivate", "window:destroy",
+                 "object:state-changed:focused", "focus:"):
+        listener.register(kind)
+
+    main = wait_for(lambda: frame_named(app, TITLE))
+    if not check(main is not None and role(main) == "frame", f"the main window is a frame named \"{TITLE}\""):
+        raise SystemExit
+    st = states(main)
+    check(st.contains(Atspi.StateType.SHOWING) and st.contains(Atspi.StateType.ACTIVE), "it shows and is active")
+    x, y, w, h = main.get_extents(Atspi.CoordType.SCREEN).x, main.get_extents(Atspi.CoordType.SCREEN).y, \
+        main.get_extents(Atspi.CoordType.SCREEN).width, main.get_extents(Atspi.CoordType.SCREEN).height
+    check(w > 100 and h > 100, f"it has extents on the screen ({x},{y} {w}x{h})")
+
+    # ---- the action bar and its menus
+    bar = find(main, lambda a: role(a) == "menu bar" and a.get_child_count() > 3)
+    if not check(bar is not None, "the main window has a menu bar"):
+        raise SystemExit
+    items = children(bar)
+    menus = [i for i in items if role(i) == "menu"]
+    by_name = {m.get_name(): m for m in menus}
+    check(sorted(by_name) == ["Episodes", "Exit", "Help"],
+          "the action bar's menus, named without the tilde: " + ", ".join(m.get_name() for m in menus))
+    buttons = [i for i in items if role(i) == "push button"]
+    check(len(buttons) == 11 and all(b.get_name() for b in buttons),
+          "eleven toolbar buttons named by their tooltips: " + "; ".join(b.get_name() for b in buttons))
+
+    def shortcut(item):
+        a = item.get_action_iface()
+        return a.get_key_binding(0).split(";")[-1] if a else ""
+
+    exit_menu = by_name.get("Exit")
+    read = [(i.get_name(), shortcut(i)) for i in children(exit_menu) if role(i) == "menu item"] if exit_menu else []
+    check(("Previous Episode", "Ctrl+L") in read and ("Exit", "F9") in read,
+          "the Exit menu's items with their shortcuts: " + ", ".join(f"{n} [{s}]" for n, s in read))
+    episodes = by_name.get("Episodes")
+    seasons = [s for s in children(episodes) if role(s) == "menu"] if episodes else []
+    check(len(seasons) == 7, f"the Episodes menu holds seven seasons ({len(seasons)})")
+    labels = [e.get_name() for s in seasons for e in children(s) if role(e) == "menu item"]
+    check(len(labels) == 176 and all(labels), f"every episode label is read ({len(labels)} of 176)")
+    check(any("Vessanti Envoy" in label for label in labels), "episode 201's label is among them")
+
+    # ---- an episode, opened by the menu item's action
+    ep201 = next((e for s in seasons for e in children(s) if "Vessanti Envoy" in e.get_name()), None)
+    events.clear()
+    check(ep201 is not None and do(ep201), "episode 201's menu item takes its action")
+    dialog = wait_for(lambda: frame_named(app, None, ("dialog",)))
+    if check(dialog is not None, "the episode dialog appears as a dialog"):
+        pump(0.5)
+        fields = {}
+        for acc, _ in walk(dialog):
+            if role(acc) != "label":
+                continue
+            for rel in acc.get_relation_set():
+                if rel.get_relation_type() == Atspi.RelationType.LABEL_FOR:
+                    target = rel.get_target(0)
+                    fields[acc.get_name()] = text_of(target).strip()
+        print("a11y_atspi: fields:", fields)
+        check(fields.get("Title:") == "The Vessanti Envoy", "Title: is read with its value as labelled text")
+        check(fields.get("Episode #:") == "201", "Episode #: 201")
+        check(fields.get("Writer:") == "Prue Delvane" or fields.get("Director:") == "Prue Delvane",
+              "the crew fields are labelled")
+        ok_button = find(dialog, lambda a: role(a) == "push button" and a.get_name() == "OK")
+        check(ok_button is not None and states(ok_button).contains(Atspi.StateType.IS_DEFAULT),
+              "its OK button is the default one")
+        wait_for(lambda: any(t.startswith("window:activate") and n == dialog.get_name() for t, n, _ in events), 5)
+        print("a11y_atspi: events:", events)
+        check(any(t.startswith("window:activate") for t, _, _ in events), "window:activate came for the dialog")
+        check(any(t.startswith("object:state-changed:focused") and d == 1 for t, _, d in events),
+              "the focus moved into the dialog (state-changed:focused)")
+        events.clear()
+        do(ok_button)
+        check(wait_for(lambda: frame_named(app, None, ("dialog",)) is None, 5), "OK's action closes the dialog")
+        check(wait_for(lambda: any(t.startswith("window:activate") and n == TITLE for t, n, _ in events), 5),
+              "the main window is activated again")
+
+    # ---- F1: the help window's page
+    subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$", "windowactivate", "--sync", "key", "F1"],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    help_frame = wait_for(lambda: next((w for w in children(app) if role(w) == "frame" and w.get_name() != TITLE),
+                                       None), 10)
+    print("a11y_atspi: after F1:", [(role(w), w.get_name()) for w in children(app) if w is not None])
+    if check(help_frame is not None, "F1 opens the help window: " + (help_frame.get_name() if help_frame else "")):
+        page = wait_for(lambda: find(help_frame, lambda a: role(a) == "document text"))
+        text = text_of(page) if page else ""
+        print("a11y_atspi: help page:", text[:160].replace("\n", " / "), "...")
+        check(len(text) > 40, "the help page is read as text")
+        do(help_frame, "close")
+        check(wait_for(lambda: next((w for w in children(app) if w.get_name() == help_frame.get_name()), None) is None,
+                       5) is not False, "the help window closes by its close action")
+
+    # ---- the end: the frame's close action, the notices answered by their buttons
+    do(main, "close")
+    deadline = time.monotonic() + 20
+    while app_proc.poll() is None and time.monotonic() < deadline:
+        pump(0.2)
+        try:
+            for w in children(app):
+                if w is not None and role(w) == "alert":
+                    b = find(w, lambda a: role(a) == "push button")
+                    if b:
+                        do(b)
+        except GLib.Error:
+            pass
+    rc = app_proc.poll()
+    check(rc == 0, f"the program ends through the frame's close action with exit code {rc}")
+except SystemExit:
+    pass
+finally:
+    if app_proc.poll() is None:
+        app_proc.kill()
+        app_proc.wait()
+    # The bus launcher and the registry it started outlive the session otherwise.
+    try:
+        out = subprocess.run(["pgrep", "-P", str(launcher.pid)], capture_output=True, text=True).stdout.split()
+        registry_pids = [int(p) for p in out]
+    except OSError:
+        registry_pids = []
+    launcher.terminate()
+    for pid in registry_pids:
+        try:
+            os.kill(pid, 15)
+        except OSError:
+            pass
+    try:
+        launcher.wait(5)
+    except subprocess.TimeoutExpired:
+        launcher.kill()
+    log = open(os.path.join(WORK, "out.log")).read()
+    if log.strip():
+        print("a11y_atspi: the program said:", log.strip())
+
+if failures:
+    print(f"a11y_atspi: {len(failures)} failed")
+    sys.exit(1)
+print("a11y_atspi: all passed")
