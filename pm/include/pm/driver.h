@@ -85,6 +85,16 @@ public:
     void hostActivate(HWND topLevel);                     // the window manager gave it the focus
     void hostClose(HWND topLevel);                        // its close button on the host
     void hostRestore(HWND topLevel);                      // brought back from the task bar
+    // The host lost part of a window's picture and asks for it again
+    // (window coordinates, origin lower left).
+    void hostExpose(HWND topLevel, const RECTL& rect);
+    // What was presented to the host windows since the last call, in the
+    // coordinates of each window (origin lower left); the record starts anew.
+    struct Presented {
+        HWND hwnd;
+        RECTL rect;
+    };
+    std::vector<Presented> takePresented();
 
     // ---- inspection (runs on the PM thread while it is idle)
     void run(const std::function<void()>& f) const;
@@ -101,6 +111,7 @@ public:
     // ({0, 0} when it has none) and its pixel at (x, y) in window coordinates.
     std::pair<int, int> surfaceSize(HWND topLevel) const;
     uint32_t surfacePixel(HWND topLevel, LONG x, LONG y) const;
+    std::vector<uint32_t> surfacePixels(HWND topLevel) const;  // top row first
     bool snapshot(const std::string& pngPath) const;
     size_t windowCount() const;                           // every live window
     std::vector<HWND> topLevelWindows() const;            // showing, bottom first

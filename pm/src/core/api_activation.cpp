@@ -66,8 +66,10 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
         w->style |= WS_DISABLED;
     if (was != static_cast<bool>(fEnable)) {
         d->send(w, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), 0);
-        if (Window* still = d->window(hwnd))
-            d->invalidate(*still, gfx::Region(d->deviceRect(*still)), true);
+        // Only the window itself shows its state: its children keep their
+        // pixels, and a frame (disabled under a modal dialog) looks the same.
+        if (Window* still = d->window(hwnd); still && !isOfClass(still, WC_FRAME))
+            d->invalidate(*still, gfx::Region(d->deviceRect(*still)), false);
     }
     return TRUE;
 }

@@ -47,11 +47,9 @@ BOOL APIENTRY WinEndPaint(HPS hps) {
     Desktop* d = Desktop::current();
     PresentationSpace* ps = d ? d->screen().ps(hps) : nullptr;
     if (!ps) return FALSE;
-    gfx::Rect b = ps->painter->clipBounds();
-    if (Window* w = d->window(ps->hwnd)) {
-        gfx::Rect dr = d->deviceRect(*w);
-        d->screen().markChanged(gfx::Region(b.translated(dr.x0, dr.y0)));
-    }
+    // What the space could draw on, not its bounding box: an L-shaped
+    // update goes out as such.
+    if (d->window(ps->hwnd)) d->markPainted(ps->hwnd, ps->painter->clipRegion());
     d->screen().destroyPS(hps);
     return TRUE;
 }

@@ -98,10 +98,16 @@ Changes changesSince(const Window& w, const Before& before, bool wasVisible) {
             now.x != before.pos.x || now.y != before.pos.y, w.visible() != wasVisible};
 }
 
-// Repaints what the window covered before and what it covers now.
-void redraw(Desktop& d, const Window& w, gfx::Region area, const Changes& c, ULONG fl) {
-    if (d.isShowing(&w) && c.any(fl)) area.add(d.deviceRect(w));
-    if (!(fl & SWP_NOREDRAW) && c.any(fl)) d.expose(area);
+// Repaints what the window covered before and what it covers now.  A
+// top-level window with a host window of its own repaints only what it has
+// no pixels for: the others keep theirs, and a move carries its surface.
+void redraw(Desktop& d, Window& w, gfx::Region area, const Changes& c, ULONG fl, const Before& before,
+            const gfx::Rect& rectBefore, bool wasShowing) {
+    if (!c.any(fl) || (fl & SWP_NOREDRAW)) return;
+    if (d.hostWindows() && w.parent == &d.root())
+        return d.topLevelChanged(w, rectBefore, wasShowing, c.sized || minMaxState(w) != before.state);
+    if (d.isShowing(&w)) area.add(d.deviceRect(w));
+    d.exposeWithin(d.topLevelOf(&w), area);
 }
 
 // SWP_MINIMIZE, SWP_MAXIMIZE or SWP_RESTORE with the matching AWP_ flag
@@ -199,13 +205,15 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     const Before before{positionOf(*w), minMaxState(*w)};
     if (!resolveMinMax(*d, w, r)) return FALSE;
     const bool wasVisible = w->visible();
+    const bool wasShowing = d->isShowing(w);
+    const gfx::Rect rectBefore = d->deviceRect(*w);
     gfx::Region area;
-    if (d->isShowing(w)) area.add(d->deviceRect(*w));
+    if (wasShowing) area.add(rectBefore);
     moveAndSize(*w, r);
     changeZOrder(*d, *w, r);
     showOrHide(*w, r.fl);
     const Changes c = changesSince(*w, before, wasVisible);
-    redraw(*d, *w, std::move(area), c, r.fl);
+    redraw(*d, *w, std::move(area), c, r.fl, before, rectBefore, wasShowing);
     notifyPosChanged(*d, *w, before, c, r.fl);
     notifyShown(*d, hwnd, c.shown);
     updateActivation(*d, hwnd, r.fl);

@@ -84,7 +84,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     if (!raw) return 0;
     if (raw->cx || raw->cy) d->send(raw, WM_SIZE, 0, MPFROM2SHORT(raw->cx, raw->cy));
     raw = d->window(hwnd);
-    if (raw && d->isShowing(raw)) d->expose(gfx::Region(d->deviceRect(*raw)));
+    if (raw && d->isShowing(raw)) d->exposeWithin(d->topLevelOf(raw), gfx::Region(d->deviceRect(*raw)));
     return hwnd;
 }
 
@@ -98,8 +98,11 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     if (d->isShowing(w)) area = gfx::Region(d->deviceRect(*w));
     bool wasActive = d->active() == hwnd;
     HWND owner = w->owner;
+    // A top-level window leaves no painting behind in the others' surfaces.
+    Window* top = d->topLevelOf(w);
+    const HWND within = top && top != w ? top->hwnd : 0;
     destroyTree(*d, hwnd);
-    d->expose(area);
+    d->exposeWithin(d->window(within), area);
     if (wasActive) d->activateSuccessor(owner);
     return TRUE;
 }

@@ -150,6 +150,28 @@ void Desktop::expose(const gfx::Region& deviceArea) {
     invalidate(tree_->root(), deviceArea, true);
 }
 
+void Desktop::exposeWithin(Window* top, const gfx::Region& deviceArea) {
+    if (!hostWindows_) return expose(deviceArea);
+    if (top && top != &tree_->root() && !deviceArea.empty()) invalidate(*top, deviceArea, true);
+}
+
+void Desktop::topLevelChanged(Window& top, const gfx::Rect& before, bool wasShowing, bool newPixels) {
+    if (!isShowing(&top)) return;
+    const gfx::Rect now = deviceRect(top);
+    if (newPixels || !wasShowing) return invalidate(top, gfx::Region(now), true);
+    // Moved: the surface moves along; what lay off the desktop before and
+    // lies on it now was never painted.
+    const gfx::Rect desk = deviceRect(tree_->root());
+    gfx::Region fresh(now.intersected(desk));
+    fresh.subtract(before.intersected(desk).translated(now.x0 - before.x0, now.y0 - before.y0));
+    if (!fresh.empty()) invalidate(top, fresh, true);
+}
+
+void Desktop::markPainted(HWND hwnd, const gfx::Region& targetArea) {
+    if (!hostWindows_) return screen_.markChanged(targetArea);
+    if (Window* top = topLevelOf(window(hwnd))) screen_.markChanged(top->hwnd, targetArea);
+}
+
 namespace {
 Window* firstDirty(Window* w) {
     if (!w->visible()) return nullptr;
@@ -184,13 +206,13 @@ HPS Desktop::createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPa
 
 void Desktop::present() {
     if (!hostWindows_) return screen_.present(*backend_);
-    if (screen_.changed().empty()) return;
+    if (screen_.surfaceChanges().empty()) return;
+    // Each window gets what was painted in it or asked back by the host.
     for (Window* top : tree_->root().children) {
+        auto it = screen_.surfaceChanges().find(top->hwnd);
         const gfx::Framebuffer* surface = screen_.findSurface(top->hwnd);
-        if (!surface || !isShowing(top)) continue;
-        const gfx::Rect tr = deviceRect(*top);
-        gfx::Region part = screen_.changed().intersected(tr);
-        part.translate(-tr.x0, -tr.y0);
+        if (it == screen_.surfaceChanges().end() || !surface || !isShowing(top)) continue;
+        gfx::Region part = it->second.intersected(surface->bounds());
         if (!part.empty()) hostWindows_->present(top->hwnd, *surface, part);
     }
     screen_.clearChanged();

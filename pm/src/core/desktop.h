@@ -81,6 +81,17 @@ public:
     // ---- painting
     void invalidate(Window& w, const gfx::Region& deviceArea, bool includeChildren);
     void expose(const gfx::Region& deviceArea);  // every window gets what it shows of the area
+    // What a change inside the top-level window `top` uncovered or covers.
+    // With host windows the other top-level windows keep their own pixels
+    // (the host asks for what it needs back), so only `top` repaints, and
+    // nothing when it is null; on one framebuffer, as expose().
+    void exposeWithin(Window* top, const gfx::Region& deviceArea);
+    // A top-level window changed size, visibility or place: with host
+    // windows it repaints only what it has no pixels for yet.
+    void topLevelChanged(Window& top, const gfx::Rect& before, bool wasShowing, bool newPixels);
+    // `targetArea` (in the coordinates of what hwnd's presentation space
+    // draws into) was painted and goes out with the next present.
+    void markPainted(HWND hwnd, const gfx::Region& targetArea);
     Window* nextToPaint(HWND filter = 0);  // with a filter: that window only
     void eraseClientBackground(Window& w);
     HPS createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint);

@@ -9,7 +9,8 @@ void Desktop::setActive(Window* w) {
     if (target == active_) {
         if (w) {
             restack(w, HWND_TOP);
-            expose(gfx::Region(deviceRect(*w)));
+            // With host windows the host stacks them and each keeps its pixels.
+            if (!hostWindows_) expose(gfx::Region(deviceRect(*w)));
         }
         return;
     }
@@ -26,7 +27,8 @@ void Desktop::setActive(Window* w) {
     }
     active_ = target;
     restack(w, HWND_TOP);
-    expose(gfx::Region(deviceRect(*w)));
+    // What activation itself changes (the title bar) the frame repaints.
+    if (!hostWindows_) expose(gfx::Region(deviceRect(*w)));
     send(w, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(target));
     // A window that did not take the focus itself gets it.
     w = window(target);

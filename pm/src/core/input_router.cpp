@@ -67,7 +67,16 @@ void InputRouter::route(const InputEvent& ev) {
             const gfx::Rect area = ev.width > 0 && ev.height > 0
                                        ? gfx::Rect{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height}.intersected(all)
                                        : all;
-            return d_.screen().markChanged(gfx::Region(area));
+            if (!d_.hostWindows()) return d_.screen().markChanged(gfx::Region(area));
+            // A host window's own exposure: that window's pixels there only.
+            for (Window* top : d_.root().children) {
+                if (ev.window && top->hwnd != ev.window) continue;
+                const gfx::Rect tr = d_.deviceRect(*top);
+                gfx::Region part(area.intersected(tr));
+                part.translate(-tr.x0, -tr.y0);
+                d_.screen().markChanged(top->hwnd, part);
+            }
+            return;
         }
     }
 }

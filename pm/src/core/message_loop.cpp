@@ -78,8 +78,10 @@ void Desktop::eraseClientBackground(Window& w) {
     RECTL r = fromLocal(clip.bounds().translated(-dr.x0, -dr.y0), w.cy);
     HWND hwnd = w.hwnd;
     if (send(&w, WM_ERASEBACKGROUND, MPFROMLONG(hps), MPFROMP(&r)) && window(hwnd)) {
-        if (PresentationSpace* p = screen_.ps(hps)) p->painter->fillRect(toLocal(r, w.cy), sysColor(SYSCLR_WINDOW));
-        screen_.markChanged(clip);
+        if (PresentationSpace* p = screen_.ps(hps)) {
+            p->painter->fillRect(toLocal(r, w.cy), sysColor(SYSCLR_WINDOW));
+            markPainted(hwnd, p->painter->clipRegion());
+        }
     }
     screen_.destroyPS(hps);
 }

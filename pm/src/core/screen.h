@@ -48,15 +48,25 @@ public:
     // presentation space still draws into one.
     void dropSurfacesExcept(const std::vector<HWND>& showing);
 
+    // Painted since last shown: on the one framebuffer, or on the surface of
+    // the top-level window `top` (its own coordinates).
     void markChanged(const gfx::Region& r) { changed_.add(r); }
+    void markChanged(HWND top, const gfx::Region& r) {
+        if (!r.empty()) surfaceChanges_[top].add(r);
+    }
     const gfx::Region& changed() const { return changed_; }
-    void clearChanged() { changed_.clear(); }
+    const std::map<HWND, gfx::Region>& surfaceChanges() const { return surfaceChanges_; }
+    void clearChanged() {
+        changed_.clear();
+        surfaceChanges_.clear();
+    }
     // Shows what changed since the last call (the one framebuffer).
     void present(Backend& backend);
 
 private:
     gfx::Framebuffer framebuffer_{1, 1};
     gfx::Region changed_;
+    std::map<HWND, gfx::Region> surfaceChanges_;
     std::map<HPS, PresentationSpace> spaces_;
     std::map<HWND, std::unique_ptr<gfx::Framebuffer>> surfaces_;
     HPS nextPS_ = 0x1;

@@ -95,6 +95,30 @@ void Driver::hostActivate(HWND topLevel) {
     inject(e);
 }
 
+void Driver::hostExpose(HWND topLevel, const RECTL& rect) {
+    const RECTL r = screenRect(topLevel);
+    InputEvent e;
+    e.type = InputEvent::Type::Expose;
+    e.window = topLevel;
+    e.x = r.xLeft + rect.xLeft;
+    e.y = ch_->height - (r.yBottom + rect.yTop);
+    e.width = rect.xRight - rect.xLeft;
+    e.height = rect.yTop - rect.yBottom;
+    inject(e);
+}
+
+std::vector<Driver::Presented> Driver::takePresented() {
+    std::vector<HeadlessChannel::Presented> raw;
+    {
+        std::lock_guard lock(ch_->mutex);
+        raw.swap(ch_->presented);
+    }
+    std::vector<Presented> out;
+    for (const auto& p : raw)
+        out.push_back({p.hwnd, RECTL{p.rect.x0, p.surfaceHeight - p.rect.y1, p.rect.x1, p.surfaceHeight - p.rect.y0}});
+    return out;
+}
+
 void Driver::hostClose(HWND topLevel) {
     InputEvent e;
     e.type = InputEvent::Type::CloseRequest;
@@ -410,6 +434,17 @@ uint32_t Driver::surfacePixel(HWND topLevel, LONG x, LONG y) const {
             c = s->pixel(static_cast<int>(x), s->height() - 1 - static_cast<int>(y));
     });
     return c;
+}
+
+std::vector<uint32_t> Driver::surfacePixels(HWND topLevel) const {
+    std::vector<uint32_t> out;
+    run([&] {
+        Desktop* d = Desktop::current();
+        if (const gfx::Framebuffer* s = d ? d->screen().findSurface(topLevel) : nullptr)
+            out.assign(s->pixels(), s->pixels() + static_cast<size_t>(s->width()) * static_cast<size_t>(s->height()));
+    });
+    for (uint32_t& c : out) c &= 0xFFFFFF;
+    return out;
 }
 
 bool Driver::snapshot(const std::string& pngPath) const {

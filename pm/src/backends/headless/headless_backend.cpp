@@ -84,9 +84,10 @@ void HeadlessBackend::sync(const TopLevelState& state) {
     ch_->topLevels = state;
 }
 
-void HeadlessBackend::present(unsigned long, const gfx::Framebuffer&, const gfx::Region&) {
+void HeadlessBackend::present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) {
     std::lock_guard lock(ch_->mutex);
     ++ch_->presents;
+    for (const gfx::Rect& r : dirty.rects()) ch_->presented.push_back({hwnd, r, surface.height()});
 }
 
 bool HeadlessBackend::beginMoveResize(unsigned long hwnd, unsigned edges) {

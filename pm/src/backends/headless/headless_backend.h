@@ -36,6 +36,13 @@ struct HeadlessChannel {
     bool hostWindows = false;
     TopLevelState topLevels;                       // as last synced
     std::vector<std::pair<unsigned long, unsigned>> moveResizes;  // handed to the host
+    // Each rectangle presented to a host window, in its surface (top row first).
+    struct Presented {
+        unsigned long hwnd;
+        gfx::Rect rect;
+        int surfaceHeight;
+    };
+    std::vector<Presented> presented;
 };
 
 class HeadlessBackend final : public Backend, public HostWindows {

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -47,7 +48,9 @@ public:
             c_.conn = nullptr;
             return false;
         }
-        // Ask for every extension at once; the answers come in one round.
+        // Ask for every extension at once; the answers come in one round,
+        // with BIG-REQUESTS' (the largest put) among them.
+        xcb_prefetch_maximum_request_length(c_.conn);
         xcb_prefetch_extension_data(c_.conn, &xcb_shm_id);
         xcb_prefetch_extension_data(c_.conn, &xcb_randr_id);
         xcb_prefetch_extension_data(c_.conn, &xcb_xkb_id);
@@ -59,6 +62,8 @@ public:
             error = "the X screen needs 24-bit colour with 32 bits per pixel";
             return false;
         }
+        // Images go in the server's byte order (another machine's may differ).
+        c_.swapPixels = (setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST) != (std::endian::native == std::endian::big);
         // The resources go out before the atoms, so both answers come in one round.
         const auto resources = xcb_get_property(c_.conn, 0, c_.screen->root, XCB_ATOM_RESOURCE_MANAGER,
                                                 XCB_ATOM_STRING, 0, 1 << 16);

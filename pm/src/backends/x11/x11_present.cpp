@@ -68,19 +68,23 @@ bool Presenter::provideFramebuffer(gfx::Framebuffer& fb, int width, int height) 
     return true;
 }
 
-void Presenter::put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty) {
+unsigned Presenter::put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty) {
     const gfx::Rect r = dirty.intersected(fb.bounds());
-    if (r.empty()) return;
+    if (r.empty()) return 0;
     const int s = c_.scale;
     const auto dx = static_cast<int16_t>((r.x0 - window.x) * s), dy = static_cast<int16_t>((r.y0 - window.y) * s);
     if (auto seg = surfaces_.find(fb.pixels()); seg != surfaces_.end()) {
-        xcb_shm_put_image(c_.conn, xid, gc_, static_cast<uint16_t>(fb.width()), static_cast<uint16_t>(fb.height()),
-                          static_cast<uint16_t>(r.x0), static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.width()),
-                          static_cast<uint16_t>(r.height()), dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg->second, 0);
-        return;
+        return xcb_shm_put_image(c_.conn, xid, gc_, static_cast<uint16_t>(fb.width()),
+                                 static_cast<uint16_t>(fb.height()), static_cast<uint16_t>(r.x0),
+                                 static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.width()),
+                                 static_cast<uint16_t>(r.height()), dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                                 seg->second, 0)
+            .sequence;
     }
-    if (shm_) putStaged(xid, fb, r, dx, dy);
-    if (!shm_) putInRequests(xid, fb, r, dx, dy);
+    unsigned seq = 0;
+    if (shm_) seq = putStaged(xid, fb, r, dx, dy);
+    if (!shm_) seq = putInRequests(xid, fb, r, dx, dy);
+    return seq;
 }
 
 // `rows` rows of r from fb, each pixel scale x scale times.
@@ -117,34 +121,42 @@ uint8_t* Presenter::stage(size_t bytes, size_t& offset) {
     return staging_.addr + offset;
 }
 
-void Presenter::putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
-                          int16_t dy) {
+unsigned Presenter::putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
+                              int16_t dy) {
     const int s = c_.scale;
     const auto w = static_cast<uint16_t>(r.width() * s), h = static_cast<uint16_t>(r.height() * s);
     size_t offset = 0;
     uint8_t* p = stage(static_cast<size_t>(w) * h * 4, offset);
-    if (!p) return;
+    if (!p) return 0;
     enlarge(fb, r, r.height(), reinterpret_cast<uint32_t*>(p));
-    xcb_shm_put_image(c_.conn, xid, gc_, w, h, 0, 0, w, h, dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, staging_.seg,
-                      static_cast<uint32_t>(offset));
+    return xcb_shm_put_image(c_.conn, xid, gc_, w, h, 0, 0, w, h, dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                             staging_.seg, static_cast<uint32_t>(offset))
+        .sequence;
 }
 
 // Rows enlarged and copied out, in requests the server accepts.
-void Presenter::putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
-                              int16_t dy) {
+unsigned Presenter::putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
+                                  int16_t dy) {
     const int s = c_.scale;
     const size_t rowBytes = static_cast<size_t>(r.width()) * static_cast<size_t>(s) * 4 * static_cast<size_t>(s);
+    // The largest request the server takes (BIG-REQUESTS' when it has it,
+    // asked for at connection time), less the request's own header.
     const size_t maxBytes = static_cast<size_t>(xcb_get_maximum_request_length(c_.conn)) * 4 - 64;
     const int rowsPerRequest = std::max<int>(1, static_cast<int>(maxBytes / rowBytes));
     std::vector<uint32_t> buf;
+    unsigned seq = 0;
     for (int y = r.y0; y < r.y1; y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, r.y1 - y);
         buf.resize(rows * rowBytes / 4);
         enlarge(fb, {r.x0, y, r.x1, y + rows}, rows, buf.data());
-        xcb_put_image(c_.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, gc_, static_cast<uint16_t>(r.width() * s),
-                      static_cast<uint16_t>(rows * s), dx, static_cast<int16_t>(dy + (y - r.y0) * s), 0, 24,
-                      static_cast<uint32_t>(buf.size() * 4), reinterpret_cast<const uint8_t*>(buf.data()));
+        if (c_.swapPixels)
+            for (uint32_t& p : buf) p = __builtin_bswap32(p);
+        seq = xcb_put_image(c_.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, gc_, static_cast<uint16_t>(r.width() * s),
+                            static_cast<uint16_t>(rows * s), dx, static_cast<int16_t>(dy + (y - r.y0) * s), 0, 24,
+                            static_cast<uint32_t>(buf.size() * 4), reinterpret_cast<const uint8_t*>(buf.data()))
+                  .sequence;
     }
+    return seq;
 }
 
 }  // namespace pm::x11

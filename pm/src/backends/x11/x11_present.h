@@ -30,8 +30,9 @@ public:
     bool provideFramebuffer(gfx::Framebuffer& fb, int width, int height);
 
     // Shows the part `dirty` of `fb` (PM pixels) in the X window xid, whose
-    // top-left corner shows the point `window` of fb.
-    void put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty);
+    // top-left corner shows the point `window` of fb.  The sequence number
+    // of the last request it took, 0 for none.
+    unsigned put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty);
 
 private:
     struct Segment {
@@ -43,8 +44,9 @@ private:
     void release(Segment& s);
     uint8_t* stage(size_t bytes, size_t& offset);
     void enlarge(const gfx::Framebuffer& fb, const gfx::Rect& r, int rows, uint32_t* out) const;
-    void putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx, int16_t dy);
-    void putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx, int16_t dy);
+    unsigned putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx, int16_t dy);
+    unsigned putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
+                           int16_t dy);
 
     Connection& c_;
     xcb_gcontext_t gc_ = 0;

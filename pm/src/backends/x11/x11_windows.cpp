@@ -35,8 +35,15 @@ Windows::Host* Windows::byXid(xcb_window_t xid) {
 void Windows::present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end() || !it->second.mapped || it->second.iconic) return;
-    for (const gfx::Rect& r : dirty.rects()) presenter_.put(it->second.xid, surface, {0, 0}, r);
-    if (it->second.viewable && !dirty.empty()) painted_ = true;
+    Host& w = it->second;
+    // A managed window shows once the window manager maps it; what is put
+    // before is lost, and the exposure of the map asks for all of it.
+    if (w.managed && !w.viewable) return;
+    for (const gfx::Rect& r : dirty.rects()) {
+        const unsigned seq = presenter_.put(w.xid, surface, {0, 0}, r);
+        if (seq && r == surface.bounds()) w.wholePut = seq;
+    }
+    if (w.viewable && !dirty.empty()) painted_ = true;
 }
 
 // ---- what PM shows
@@ -403,6 +410,11 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
             Host* w = byXid(x.window);
             if (!w || w->iconic) return std::nullopt;
+            // Lost before a put of the whole window that the server has
+            // carried out since (a menu's own map): nothing to put back.
+            const uint32_t seq = e.full_sequence;
+            if (w->wholePut && static_cast<int32_t>(seq - w->wholePut) < 0) return std::nullopt;
+            w->wholePut = 0;
             // Put back with the next present, once any painting under way is done.
             const gfx::Rect r = coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale)
                                     .translated(w->pm.rect.x0, w->pm.rect.y0);

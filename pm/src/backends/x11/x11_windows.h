@@ -58,6 +58,7 @@ private:
         bool modalWritten = false;        // _NET_WM_STATE says modal, from before the window was withdrawn
         std::deque<gfx::Rect> requested;  // screen geometry we asked for, not yet seen back
         gfx::Rect confirmed;              // screen geometry last seen from the server
+        unsigned wholePut = 0;            // sequence of the last put of all of it, 0 for none
     };
 
     Host* byXid(xcb_window_t xid);

@@ -1,0 +1,142 @@
+// With a host window for each top-level window, a present sends only what
+// was painted since the last one, and painting covers only what changed:
+// activation the title bar, a dialog its own window and its owner's title
+// bar, an exposure from the host just the exposed part, repainting nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "app/telvane.h"
+#include "ids.h"
+#include "pm/driver.h"
+
+namespace {
+
+using pm::testing::Driver;
+
+constexpr const char* kAbout = "About The PM Telvane";
+
+// A set of pixels of one window, origin lower left.
+class Mask {
+public:
+    Mask(int w, int h) : w_(w), h_(h), on_(static_cast<size_t>(w) * static_cast<size_t>(h)) {}
+    void add(const RECTL& r) {
+        for (LONG y = std::max<LONG>(r.yBottom, 0); y < std::min<LONG>(r.yTop, h_); ++y)
+            for (LONG x = std::max<LONG>(r.xLeft, 0); x < std::min<LONG>(r.xRight, w_); ++x) on_[at(x, y)] = true;
+    }
+    bool has(int x, int y) const { return on_[at(x, y)]; }
+    bool operator==(const Mask& o) const { return on_ == o.on_; }
+    size_t count() const { return static_cast<size_t>(std::count(on_.begin(), on_.end(), true)); }
+
+private:
+    size_t at(LONG x, LONG y) const { return static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x); }
+    int w_, h_;
+    std::vector<bool> on_;
+};
+
+struct Program {
+    Driver d;
+    Program() {
+        d.hostWindows();
+        d.start(TelvaneMain);
+        d.takePresented();
+    }
+    HWND frame() const { return d.findWindow(FRAME_TITLE); }
+    Mask none(HWND top) const {
+        auto [w, h] = d.surfaceSize(top);
+        return Mask(w, h);
+    }
+    Mask of(HWND top, std::vector<RECTL> rects) const {
+        Mask m = none(top);
+        for (const RECTL& r : rects) m.add(r);
+        return m;
+    }
+    // A child's rectangle in its top-level window's coordinates.
+    RECTL inTop(HWND top, HWND child) const {
+        const RECTL t = d.screenRect(top), c = d.screenRect(child);
+        return {c.xLeft - t.xLeft, c.yBottom - t.yBottom, c.xRight - t.xLeft, c.yTop - t.yBottom};
+    }
+    RECTL titleBar() const { return inTop(frame(), d.child(frame(), FID_TITLEBAR)); }
+    std::map<HWND, Mask> presented() {
+        std::map<HWND, Mask> out;
+        for (const auto& p : d.takePresented()) out.try_emplace(p.hwnd, none(p.hwnd)).first->second.add(p.rect);
+        return out;
+    }
+    // Every pixel that differs between two pictures of a window lies in the mask.
+    bool changesWithin(HWND top, const std::vector<uint32_t>& before, const Mask& m) const {
+        const std::vector<uint32_t> after = d.surfacePixels(top);
+        auto [w, h] = d.surfaceSize(top);
+        if (before.size() != after.size()) return false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                if (before[i] != after[i] && !m.has(x, y)) return false;
+            }
+        return before != after;
+    }
+};
+
+TEST(PresentedRegions, ActivationPresentsTheTitleBarOnly) {
+    Program p;
+    const HWND frame = p.frame();
+    for (const bool active : {false, true}) {
+        const auto before = p.d.surfacePixels(frame);
+        if (active) p.d.hostActivate(frame);
+        else p.d.hostFocus(false);
+        auto shown = p.presented();
+        ASSERT_EQ(shown.size(), 1u) << "active " << active;
+        const Mask title = p.of(frame, {p.titleBar()});
+        EXPECT_TRUE(shown.at(frame) == title) << "active " << active << ": " << shown.at(frame).count()
+                                              << " pixels presented, the title bar has " << title.count();
+        EXPECT_TRUE(p.changesWithin(frame, before, title)) << "active " << active;
+    }
+}
+
+TEST(PresentedRegions, ADialogPresentsItselfAndItsOwnersTitleBar) {
+    Program p;
+    const HWND frame = p.frame();
+    const Mask title = p.of(frame, {p.titleBar()});
+    auto before = p.d.surfacePixels(frame);
+    p.d.key(VK_F5);
+    const HWND about = p.d.findWindow(kAbout);
+    ASSERT_NE(about, 0u);
+    auto shown = p.presented();
+    ASSERT_EQ(shown.size(), 2u);
+    auto [aw, ah] = p.d.surfaceSize(about);
+    EXPECT_EQ(shown.at(about).count(), static_cast<size_t>(aw) * static_cast<size_t>(ah));
+    EXPECT_TRUE(shown.at(frame) == title) << shown.at(frame).count() << " pixels of the frame presented";
+    EXPECT_TRUE(p.changesWithin(frame, before, title));
+
+    // Closed: the frame's title bar again, nothing under the dialog repainted
+    // (the host shows the frame's own pixels there).
+    before = p.d.surfacePixels(frame);
+    p.d.traceOn();
+    p.d.key(VK_ENTER);
+    ASSERT_EQ(p.d.findWindow(kAbout), 0u);
+    shown = p.presented();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.at(frame) == title) << shown.at(frame).count() << " pixels of the frame presented";
+    EXPECT_TRUE(p.changesWithin(frame, before, title));
+    const auto calls = p.d.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "WinBeginPaint"), 1) << "only the title bar paints";
+}
+
+TEST(PresentedRegions, AnExposurePutsBackThatPartWithoutRepainting) {
+    Program p;
+    const HWND frame = p.frame();
+    const auto before = p.d.surfacePixels(frame);
+    p.d.traceOn();
+    for (const RECTL r : {RECTL{10, 20, 110, 70}, RECTL{0, 0, 1, 1}}) {
+        p.d.hostExpose(frame, r);
+        auto shown = p.presented();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown.at(frame) == p.of(frame, {r})) << shown.at(frame).count() << " pixels presented";
+    }
+    const auto calls = p.d.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "WinBeginPaint"), 0);
+    EXPECT_EQ(p.d.surfacePixels(frame), before);
+}
+
+}  // namespace
