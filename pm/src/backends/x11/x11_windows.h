@@ -56,15 +56,25 @@ private:
         bool iconic = false;              // we asked the window manager to minimise it
         bool modal = false;               // as the window manager knows it (or will at the next map)
         bool modalWritten = false;        // _NET_WM_STATE says modal, from before the window was withdrawn
+        bool maximized = false;           // as the window manager knows it (or will at the next map)
         std::deque<gfx::Rect> requested;  // screen geometry we asked for, not yet seen back
         gfx::Rect confirmed;              // screen geometry last seen from the server
+        // Where the window stands off PM's grid of scale x scale pixels: set
+        // where the window manager put it, else taken from the owner, so
+        // that menus and dialogs keep their exact offset from it.
+        gfx::Point shift{0, 0};
+        bool hostPlaced = false;          // shift from the window manager's move
     };
 
     Host* byXid(xcb_window_t xid);
     Host create(const TopLevel& t, xcb_window_t transientFor);
     xcb_window_t shownOwner(const TopLevelState& state, unsigned long owner);
     void syncModal(Host& w, bool modal, bool staysMapped);
+    void syncMaximized(Host& w, bool maximized, bool staysMapped);
+    void writeState(Host& w);
     void update(Host& w, const TopLevel& t);
+    gfx::Point ownerShift(unsigned long owner) const;
+    gfx::Rect onScreen(const Host& w) const;
     void setTitle(const Host& w);
     void setNormalHints(const Host& w);
     const std::vector<uint32_t>& iconFor(unsigned short id);
