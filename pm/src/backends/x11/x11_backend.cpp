@@ -73,6 +73,7 @@ public:
                                        XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
         }
         monitors_.start(randrEvent_);
+        windows_.setWorkAreas(monitors_.workAreas());
         keyboard_.start(c_.conn);
         presenter_.start(shm && shm->present && !host::Host::current().environment("NO_SHM"));
         width = width_ = c_.screen->width_in_pixels / c_.scale;
@@ -252,6 +253,7 @@ private:
         }
         if (keyboard_.handle(e) || clipboard_.handle(e)) return std::nullopt;
         const bool areasChanged = monitors_.handle(e);
+        if (areasChanged) windows_.setWorkAreas(monitors_.workAreas());
         if (randrEvent_ && type == randrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             const auto& sc = reinterpret_cast<const xcb_randr_screen_change_notify_event_t&>(e);
             int w = sc.width, h = sc.height;

@@ -232,6 +232,9 @@ void Windows::update(Host& w, const TopLevel& t) {
         w.pm.rect = old.rect;  // PM's own minimised rectangle is not shown on X
         return;
     }
+    // The window manager hears of a maximised frame before it is sized, so
+    // that it keeps the size to go back to that PM keeps.
+    if (w.managed) syncMaximized(w, t.maximized, wantShown);
     // Placed by PM, a window takes its owner's offset from the grid.
     if (t.rect != old.rect) w.hostPlaced = false;
     const gfx::Point shift = w.hostPlaced ? w.shift : ownerShift(t.owner);
@@ -254,7 +257,6 @@ void Windows::update(Host& w, const TopLevel& t) {
     }
     if (w.managed) {
         syncModal(w, t.modal, wantShown);
-        syncMaximized(w, t.maximized, wantShown);
     }
     if (wantShown && (!w.mapped || w.iconic)) {
         if (!w.mapped && w.managed && (w.modal || w.maximized || w.modalWritten)) writeState(w);
@@ -267,6 +269,7 @@ void Windows::update(Host& w, const TopLevel& t) {
         xcb_map_window(c_.conn, w.xid);
     } else if (!wantShown && w.mapped) {
         w.mapped = false;
+        w.pulledBack = false;
         w.viewable = false;
         xcb_unmap_window(c_.conn, w.xid);
     }
@@ -384,6 +387,7 @@ std::optional<InputEvent> Windows::hostMove(Host& w) {
         return std::nullopt;
     }
     const gfx::Rect pm = windowToPm(now, c_.scale);
+    if (pullBackInside(w, pm)) return std::nullopt;
     if (now == w.confirmed && (!w.requested.empty() || pm == w.pm.rect)) return std::nullopt;
     w.requested.clear();
     w.confirmed = now;
@@ -398,6 +402,26 @@ std::optional<InputEvent> Windows::hostMove(Host& w) {
     ev.width = pm.width();
     ev.height = pm.height();
     return ev;
+}
+
+// A window manager that puts its own decoration above a dialog without
+// saying so (no _NET_FRAME_EXTENTS) pushes one that PM kept inside the work
+// area partly out of it, its buttons beyond reach: once after it shows, the
+// dialog moves back by as much.
+bool Windows::pullBackInside(Host& w, const gfx::Rect& pm) {
+    if (w.pm.kind != TopLevel::Kind::Dialog || w.pulledBack) return false;
+    const gfx::Rect& asked = w.pm.rect;  // where PM put it
+    for (const gfx::Rect& a : workAreas_) {
+        if (asked.intersected(a) != asked || pm.intersected(a) == pm) continue;
+        const int dx = std::min(0, a.x1 - pm.x1) + std::max(0, a.x0 - pm.x0);
+        const int dy = std::min(0, a.y1 - pm.y1) + std::max(0, a.y0 - pm.y0);
+        w.pulledBack = true;
+        const gfx::Rect back = toScreen(asked.translated(dx, dy), c_.scale).translated(w.shift.x, w.shift.y);
+        const uint32_t v[] = {static_cast<uint32_t>(back.x0), static_cast<uint32_t>(back.y0)};
+        xcb_configure_window(c_.conn, w.xid, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
+        return true;
+    }
+    return false;
 }
 
 gfx::Point Windows::pointer(xcb_window_t xid, int x, int y, int rootX, int rootY) {

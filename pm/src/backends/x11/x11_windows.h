@@ -34,6 +34,8 @@ public:
     // need not hear of it.
     std::optional<InputEvent> translate(const xcb_generic_event_t& e);
     xcb_window_t focused() const { return focusedXid_; }
+    // The monitors' work areas (PM pixels), to keep dialogs inside.
+    void setWorkAreas(const std::vector<gfx::Rect>& areas) { workAreas_ = areas; }
     // The PM desktop point under the pointer, from an event reported to
     // `xid` at (x, y) in it and (rootX, rootY) on the screen: the PM pixel
     // that the window shows there, even where a window manager has placed
@@ -64,6 +66,7 @@ private:
         // that menus and dialogs keep their exact offset from it.
         gfx::Point shift{0, 0};
         bool hostPlaced = false;          // shift from the window manager's move
+        bool pulledBack = false;          // moved back inside the work area once since mapped
     };
 
     Host* byXid(xcb_window_t xid);
@@ -82,6 +85,7 @@ private:
     void passFocusFromClosing(const TopLevelState& state);
     void syncActive(unsigned long active);
     std::optional<InputEvent> hostMove(Host& w);
+    bool pullBackInside(Host& w, const gfx::Rect& pm);
     bool focusStaysWithUs();
     bool minimisedByHost(const Host& w);
 
@@ -94,7 +98,8 @@ private:
     unsigned long requestedActive_ = 0;
     bool grabbed_ = false;
     bool painted_ = false;
-    bool focusLeft_ = false;  // PM was told another program has the focus
+    bool focusLeft_ = false;
+    std::vector<gfx::Rect> workAreas_;  // PM was told another program has the focus
 };
 
 }  // namespace pm::x11
