@@ -3,6 +3,7 @@
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "backends/x11/x11_scale.h"
 
@@ -17,42 +18,41 @@ gfx::Rect monitorWorkArea(const gfx::Rect& monitor, const gfx::Rect& work, int s
 
 void Monitors::start(uint8_t randrEvent) {
     randrEvent_ = randrEvent;
-    if (randrEvent_) {
-        Reply<xcb_randr_query_version_reply_t> v{
-            xcb_randr_query_version_reply(c_.conn, xcb_randr_query_version(c_.conn, 1, 5), nullptr)};
-        randrMonitors_ = v && (v->major_version > 1 || (v->major_version == 1 && v->minor_version >= 5));
-    }
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c_.conn, c_.screen->root, XCB_CW_EVENT_MASK, &mask);
     read();
 }
 
-std::vector<gfx::Rect> Monitors::monitors() {
-    std::vector<gfx::Rect> out;
-    if (randrMonitors_) {
-        Reply<xcb_randr_get_monitors_reply_t> m{
-            xcb_randr_get_monitors_reply(c_.conn, xcb_randr_get_monitors(c_.conn, c_.screen->root, 1), nullptr)};
+void Monitors::read() {
+    const xcb_window_t root = c_.screen->root;
+    // Every question at once, so that the answers come in one round: the
+    // version goes before the monitors, which a server older than RandR
+    // 1.5 answers with an error.
+    xcb_randr_get_monitors_cookie_t monitors{};
+    if (randrEvent_) {
+        if (!versionSent_) xcb_discard_reply(c_.conn, xcb_randr_query_version(c_.conn, 1, 5).sequence);
+        versionSent_ = true;
+        monitors = xcb_randr_get_monitors(c_.conn, root, 1);
+    }
+    const auto desktop = xcb_get_property(c_.conn, 0, root, c_.atoms._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
+    const auto work = xcb_get_property(c_.conn, 0, root, c_.atoms._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4 * 64);
+    const auto pointer = xcb_query_pointer(c_.conn, root);
+    std::vector<gfx::Rect> mons;
+    if (randrEvent_) {
+        xcb_generic_error_t* error = nullptr;
+        Reply<xcb_randr_get_monitors_reply_t> m{xcb_randr_get_monitors_reply(c_.conn, monitors, &error)};
+        std::free(error);
         if (m)
             for (auto it = xcb_randr_get_monitors_monitors_iterator(m.get()); it.rem;
                  xcb_randr_monitor_info_next(&it)) {
                 const xcb_randr_monitor_info_t& i = *it.data;
                 const gfx::Rect r = gfx::Rect::ofSize(i.x, i.y, i.width, i.height);
                 if (r.empty()) continue;
-                if (i.primary) out.insert(out.begin(), r);
-                else out.push_back(r);
+                if (i.primary) mons.insert(mons.begin(), r);
+                else mons.push_back(r);
             }
     }
-    if (out.empty()) out.push_back(gfx::Rect::ofSize(0, 0, c_.screen->width_in_pixels, c_.screen->height_in_pixels));
-    return out;
-}
-
-void Monitors::read() {
-    const xcb_window_t root = c_.screen->root;
-    // Every question first, so that the answers come in one round.
-    const auto desktop = xcb_get_property(c_.conn, 0, root, c_.atoms._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
-    const auto work = xcb_get_property(c_.conn, 0, root, c_.atoms._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4 * 64);
-    const auto pointer = xcb_query_pointer(c_.conn, root);
-    std::vector<gfx::Rect> mons = monitors();
+    if (mons.empty()) mons.push_back(gfx::Rect::ofSize(0, 0, c_.screen->width_in_pixels, c_.screen->height_in_pixels));
     Reply<xcb_get_property_reply_t> d{xcb_get_property_reply(c_.conn, desktop, nullptr)};
     Reply<xcb_get_property_reply_t> w{xcb_get_property_reply(c_.conn, work, nullptr)};
     Reply<xcb_query_pointer_reply_t> p{xcb_query_pointer_reply(c_.conn, pointer, nullptr)};

@@ -32,11 +32,9 @@ public:
     const std::vector<gfx::Rect>& workAreas() const { return areas_; }
 
 private:
-    std::vector<gfx::Rect> monitors();  // the primary one first
-
     Connection& c_;
     uint8_t randrEvent_ = 0;
-    bool randrMonitors_ = false;  // the server has RandR 1.5
+    bool versionSent_ = false;
     std::vector<gfx::Rect> areas_;
 };
 
