@@ -234,6 +234,17 @@ if [ "$MODE" = scale2 ]; then
   fi
 fi
 
+if [ "$MODE" = bottom ]; then
+  # The panel goes while the window is maximised: it grows to the new work area.
+  wait_for focused_on "$TITLE"
+  keys alt+F10
+  sleep 0.4
+  kill "$PANEL"; PANEL=""
+  grows() { [ "$(geometry "$MAIN")" = "0 0 1024 768" ]; }
+  wait_for grows && pass "maximised, it takes the panel's room when the panel goes" ||
+    fail "after the panel went the maximised window is at $(geometry "$MAIN")"
+fi
+
 kill -0 "$APP" 2>/dev/null || fail "the program ended"
 [ "$failures" -eq 0 ] || { echo "x11_monitors[$MODE]: $failures failure(s)"; cat "$WORK/out.log"; exit 1; }
 echo "x11_monitors[$MODE]: all passed"
