@@ -108,7 +108,8 @@ inline MRESULT EXPENTRY CallingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 class EpisodeProgram : public e2e::Program {
 public:
     EpisodeProgram() : EpisodeProgram(1024, 768) {}
-    EpisodeProgram(int width, int height) : e2e::Program(width, height) {
+    EpisodeProgram(int width, int height, const std::vector<RECTL>& workAreas = {})
+        : e2e::Program(width, height, workAreas) {
         driver.run([] {
             currentEpisodeCommand = 1001;
             selectedEpisodeNumber = 0;

@@ -18,6 +18,11 @@ public:
     Program() { driver.start(TelvaneMain); }
     // On a desktop of the given size.
     Program(int width, int height) : driver(width, height) { driver.start(TelvaneMain); }
+    // On a desktop with these monitors' work areas (the first where it starts).
+    Program(int width, int height, const std::vector<RECTL>& workAreas) : driver(width, height) {
+        driver.workAreas(workAreas);
+        driver.start(TelvaneMain);
+    }
 
     pm::testing::Driver driver;
 

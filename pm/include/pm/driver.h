@@ -66,6 +66,10 @@ public:
     void closeRequest();                                  // the host window's close button
     void resizeDesktop(int width, int height);            // the host window was resized
     void hostFocus(bool focused);                         // the host window gained or lost the focus
+    // The monitors' work areas (PM desktop coordinates), the first the one
+    // new windows go on; before start or, later, as when a panel or a
+    // monitor comes or goes.  None: the whole desktop.
+    void workAreas(const std::vector<RECTL>& areas);
     // ---- host windows (after hostWindows())
     struct HostWindow {
         HWND hwnd;

@@ -327,9 +327,12 @@ HWND loadDialogFromTemplate(HWND parent, HWND owner, PFNWP proc, const res::Dial
     LONG x = origin.x + dialogUnitsToPixelsX(tpl.x);
     LONG y = origin.y + dialogUnitsToPixelsY(tpl.y);
     if (parent == HWND_DESKTOP) {
-        // The whole dialog stays on the screen; if it is too tall, its top does.
-        x = std::max<LONG>(0, std::min<LONG>(x, d->width() - cx));
-        y = std::min<LONG>(std::max<LONG>(y, 0), d->height() - cy);
+        // The whole dialog stays on its owner's monitor, inside the work
+        // area; if it is too tall, its top does.
+        const RECTL area = ownerWorkArea(owner, RECTL{x, y, x + cx, y + cy});
+        const POINTL at = keepInside(area, x, y, cx, cy);
+        x = at.x;
+        y = at.y;
     }
     HWND dlg = createDialogFrame(parent, owner, tpl.style, fcf, tpl.text, tpl.id, x, y, cx, cy);
     if (!dlg) return 0;

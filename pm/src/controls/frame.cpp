@@ -334,12 +334,19 @@ ULONG applyMinMax(Window& frame, ULONG fl, LONG& x, LONG& y, LONG& cx, LONG& cy)
     }
     const LONG th = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
     if (fl & SWP_MAXIMIZE) {
-        const LONG b = borderWidth(frame);
+        // The work area of the frame's monitor, border and all: a border
+        // beyond it would lie on the next monitor or under a panel.
+        // A minimised frame goes back to the monitor it was on.
+        const RECTL& r = f->restore;  // x, y, cx, cy
+        const RECTL from = (frame.style & WS_MINIMIZED) && f->hasRestore
+                               ? RECTL{r.xLeft, r.yBottom, r.xLeft + r.xRight, r.yBottom + r.yTop}
+                               : RECTL{frame.x, frame.y, frame.x + frame.cx, frame.y + frame.cy};
+        const RECTL area = d->workAreas().around(from);
         frame.style = (frame.style & ~WS_MINIMIZED) | WS_MAXIMIZED;
-        x = -b;
-        y = -b;
-        cx = d->width() + 2 * b;
-        cy = d->height() + 2 * b;
+        x = area.xLeft;
+        y = area.yBottom;
+        cx = area.xRight - area.xLeft;
+        cy = area.yTop - area.yBottom;
     } else if (fl & SWP_MINIMIZE) {
         frame.style = (frame.style & ~WS_MAXIMIZED) | WS_MINIMIZED;
         cx = 240;
@@ -516,7 +523,7 @@ constexpr LONG kShellMargin = 16;
 constexpr LONG kShellCascadeStep = 24;
 constexpr int kShellCascadeSteps = 5;
 
-// A shell-positioned frame takes three quarters of the screen each way.
+// A shell-positioned frame takes three quarters of the work area each way.
 constexpr LONG shellExtent(int screen) { return screen * 3 / 4; }
 
 struct ShellCascade : RunState {
@@ -547,9 +554,11 @@ extern "C" HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULO
         if (phwndClient) *phwndClient = client;
     }
     if (fl & FCF_SHELLPOSITION) {
-        const LONG cx = shellExtent(d->width()), cy = shellExtent(d->height());
+        // On the monitor new windows go on, inside its work area.
+        const RECTL area = d->workAreas().first();
+        const LONG cx = shellExtent(area.xRight - area.xLeft), cy = shellExtent(area.yTop - area.yBottom);
         const LONG off = kShellCascadeStep * (d->runStates().get<ShellCascade>().next++ % kShellCascadeSteps);
-        WinSetWindowPos(frame, 0, kShellMargin + off, d->height() - kShellMargin - off - cy, cx, cy,
+        WinSetWindowPos(frame, 0, area.xLeft + kShellMargin + off, area.yTop - kShellMargin - off - cy, cx, cy,
                         SWP_MOVE | SWP_SIZE);
     }
     if (fl & FCF_TASKLIST) {

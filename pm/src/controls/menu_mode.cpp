@@ -57,15 +57,15 @@ gfx::Rect screenRectOf(HWND menu) {
     return {static_cast<int>(o.x), static_cast<int>(o.y), static_cast<int>(o.x + w->cx), static_cast<int>(o.y + w->cy)};
 }
 
-// As PM does: a menu shorter than the screen is moved until it fits; a
-// taller one starts at the top of the screen.
-LONG fitVertically(LONG y, LONG h, LONG screenHeight) {
-    if (h >= screenHeight) return screenHeight - h;
-    return std::clamp<LONG>(y, 0, screenHeight - h);
+// As PM does: a menu shorter than its monitor's work area (lo..hi) is moved
+// until it fits; a taller one starts at the top of it.
+LONG fitVertically(LONG y, LONG h, LONG lo, LONG hi) {
+    if (h >= hi - lo) return hi - h;
+    return std::clamp<LONG>(y, lo, hi - h);
 }
 
-LONG fitHorizontally(LONG x, LONG w, LONG screenWidth) {
-    return std::max<LONG>(0, std::min<LONG>(x, screenWidth - w));
+LONG fitHorizontally(LONG x, LONG w, LONG lo, LONG hi) {
+    return std::max<LONG>(lo, std::min<LONG>(x, hi - w));
 }
 
 void positionSubmenu(HWND parent, const MenuItemData& item, HWND sub) {
@@ -75,22 +75,23 @@ void positionSubmenu(HWND parent, const MenuItemData& item, HWND sub) {
     if (!sm || !pm_ || !pw) return;
     gfx::Rect size = layoutPulldown(*sm);
     const LONG w = size.width(), h = size.height();
-    const LONG W = desk().width(), H = desk().height();
     POINTL o = desk().screenOrigin(*pw);
     const LONG left = o.x + item.rect.x0, right = o.x + item.rect.x1;
     const LONG top = o.y + pw->cy - item.rect.y0, bottom = o.y + pw->cy - item.rect.y1;
+    // The submenu stays on the monitor of the item it opens from.
+    const RECTL area = desk().workAreas().at(POINTL{left + (right - left) / 2, bottom + (top - bottom) / 2});
     LONG x, y;
     if (pm_->actionBar) {
         x = left;
         y = bottom - h;
-        if (y < 0 && top + h <= H) y = top;
+        if (y < area.yBottom && top + h <= area.yTop) y = top;
     } else {
         x = right - 2;
         y = top + 2 - h;
-        if (x + w > W) x = o.x - w + 2;
+        if (x + w > area.xRight) x = o.x - w + 2;
     }
-    x = fitHorizontally(x, w, W);
-    y = fitVertically(y, h, H);
+    x = fitHorizontally(x, w, area.xLeft, area.xRight);
+    y = fitVertically(y, h, area.yBottom, area.yTop);
     WinSetWindowPos(sub, HWND_TOP, x, y, w, h, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
 }
 
@@ -265,10 +266,12 @@ bool menuPopup(HWND parent, HWND owner, HWND menu, LONG x, LONG y, ULONG fs) {
     POINTL p{x, y};
     WinMapWindowPoints(parent, HWND_DESKTOP, &p, 1);
     gfx::Rect size = layoutPulldown(*m);
-    const LONG w = size.width(), h = size.height(), W = desk().width(), H = desk().height();
+    const LONG w = size.width(), h = size.height();
+    // Held inside the work area of the monitor of the point it opens at.
+    const RECTL area = desk().workAreas().at(p);
     LONG sx = p.x, sy = p.y;
-    if (fs & PU_HCONSTRAIN) sx = fitHorizontally(sx, w, W);
-    if (fs & PU_VCONSTRAIN) sy = fitVertically(sy, h, H);
+    if (fs & PU_HCONSTRAIN) sx = fitHorizontally(sx, w, area.xLeft, area.xRight);
+    if (fs & PU_VCONSTRAIN) sy = fitVertically(sy, h, area.yBottom, area.yTop);
     HWND oldParent = WinQueryWindow(menu, QW_PARENT);
     if (oldParent != HWND_DESKTOP) WinSetParent(menu, HWND_DESKTOP, FALSE);
     m->selected = -1;

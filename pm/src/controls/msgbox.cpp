@@ -55,8 +55,8 @@ struct BoxLayout {
 
 // A box around its text, with the measures of a dialog in dialog units.
 // The text keeps its own line widths, broken only where it would pass 60%
-// of the screen; the box is wide enough for the title beside the system menu.
-BoxLayout layoutBox(const Desktop& d, HWND parent, const std::string& text, const std::string& title,
+// of its monitor's work area; the box is wide enough for the title beside the system menu.
+BoxLayout layoutBox(HWND parent, HWND owner, const std::string& text, const std::string& title,
                     const std::vector<Button>& buttons) {
     gfx::FontCache& fonts = gfx::FontCache::instance();
     const gfx::Font& font = fonts.systemFont();
@@ -72,7 +72,10 @@ BoxLayout layoutBox(const Desktop& d, HWND parent, const std::string& text, cons
     const LONG n = static_cast<LONG>(buttons.size());
     const LONG buttonsW = n * l.buttonW + (n - 1) * l.buttonGap;
 
-    const LONG maxTextW = std::max<LONG>(d.width() * 6 / 10 - 2 * (marginX + border), font.metrics().maxCharWidth);
+    // Centred on the owner's monitor, inside its work area.
+    const RECTL area = ownerWorkArea(owner, Desktop::current()->workAreas().first());
+    const LONG W = area.xRight - area.xLeft, H = area.yTop - area.yBottom;
+    const LONG maxTextW = std::max<LONG>(W * 6 / 10 - 2 * (marginX + border), font.metrics().maxCharWidth);
     LONG naturalW = 1;
     for (const std::string& line : wrapText(text, font, INT_MAX / 2)) naturalW = std::max<LONG>(naturalW, lineWidth(line, font));
     const std::vector<std::string> lines = wrapText(text, font, static_cast<int>(std::min(naturalW, maxTextW)));
@@ -82,10 +85,10 @@ BoxLayout layoutBox(const Desktop& d, HWND parent, const std::string& text, cons
 
     const LONG titleW = fonts.titleFont().textWidth(title) + 2 * titleH + dialogUnitsToPixelsX(8);
     const LONG innerW = std::max({textW + 2 * marginX, buttonsW + 2 * marginX, titleW});
-    l.cx = std::min<LONG>(innerW + 2 * border, d.width());
+    l.cx = std::min<LONG>(innerW + 2 * border, W);
     l.cy = 2 * border + titleH + marginTop + l.textH + gap + l.buttonH + marginBottom;
-    l.at = {(d.width() - l.cx) / 2, std::max<LONG>((d.height() - l.cy) / 2, 0)};
-    if (l.at.y + l.cy > d.height()) l.at.y = d.height() - l.cy;  // a box taller than the screen keeps its title bar
+    // A box taller than the area keeps its title bar inside.
+    l.at = keepInside(area, area.xLeft + (W - l.cx) / 2, area.yBottom + std::max<LONG>((H - l.cy) / 2, 0), l.cx, l.cy);
     WinMapWindowPoints(HWND_DESKTOP, parent, &l.at, 1);
 
     l.buttonY = border + marginBottom;
@@ -134,7 +137,7 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
     std::vector<Button> buttons{{MBID_OK, "OK"}};
     if ((flStyle & 0x000F) == MB_OKCANCEL) buttons.push_back({MBID_CANCEL, "Cancel"});
 
-    const BoxLayout l = layoutBox(*d, hwndParent, text, title, buttons);
+    const BoxLayout l = layoutBox(hwndParent, hwndOwner, text, title, buttons);
     HWND box = createDialogFrame(hwndParent, hwndOwner, kBoxStyle, kBoxFrameFlags, title,
                                  static_cast<USHORT>(idWindow), l.at.x, l.at.y, l.cx, l.cy);
     if (!box) return MBID_ERROR;

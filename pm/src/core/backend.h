@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gfx/framebuffer.h"
 #include "gfx/region.h"
@@ -21,6 +22,7 @@ struct InputEvent {
         HostMove,     // the host moved or sized window's top-level: x, y, width, height
         HostRestore,  // the host brought window's minimised top-level back
         Wheel,        // the mouse wheel turned at x, y by wheelX, wheelY steps
+        WorkAreas,    // monitors or panels changed: Backend::workAreas() has the new ones
     };
     Type type = Type::MouseMove;
     int x = 0, y = 0;          // device coordinates (origin top-left) for mouse events
@@ -60,6 +62,11 @@ public:
     // there since our last copy; nullopt when there is none, it is our own,
     // or the owner does not answer in time.  Waits a bounded while at most.
     virtual std::optional<std::string> foreignClipboardText() { return std::nullopt; }
+    // The parts of the desktop a window may use, one for each monitor, less
+    // the panels on it (device pixels); the first is the one new windows go
+    // on (where the pointer was, else the primary monitor).  Empty: the whole
+    // desktop is one.
+    virtual std::vector<gfx::Rect> workAreas() { return {}; }
     // Non-null when each top-level window is a window of the host.
     virtual HostWindows* hostWindows() { return nullptr; }
     // Lets the backend supply the desktop's pixel memory (e.g. shared with

@@ -67,6 +67,7 @@ bool Desktop::init(std::string& error) {
         tree_->root().update = gfx::Region();
         tree_->setTopLevelsApart(true);
     }
+    refreshWorkAreas();
     return true;
 }
 
@@ -131,7 +132,10 @@ void Desktop::resizeScreen(int width, int height) {
     if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), width, height))
         screen_.resize(width, height);
     tree_->resize(width, height);
+    refreshWorkAreas();
 }
+
+void Desktop::refreshWorkAreas() { workAreas_.set(backend_->workAreas(), width(), height()); }
 
 void Desktop::invalidate(Window& w, const gfx::Region& deviceArea, bool includeChildren) {
     gfx::Region vis = visibleRegion(w);

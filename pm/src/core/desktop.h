@@ -15,6 +15,7 @@
 #include "core/message_queue.h"
 #include "core/run_state.h"
 #include "core/screen.h"
+#include "core/work_areas.h"
 #include "core/window.h"
 #include "core/window_tree.h"
 #include "gfx/framebuffer.h"
@@ -77,6 +78,9 @@ public:
     int height() const { return tree_ ? static_cast<int>(tree_->root().cy) : 0; }
     int width() const { return tree_ ? static_cast<int>(tree_->root().cx) : 0; }
     void resizeScreen(int width, int height);
+    // The monitors' work areas, as the backend last reported them.
+    const WorkAreas& workAreas() const { return workAreas_; }
+    void refreshWorkAreas();
 
     // ---- painting
     void invalidate(Window& w, const gfx::Region& deviceArea, bool includeChildren);
@@ -159,6 +163,7 @@ private:
     HostWindows* hostWindows_ = nullptr;
     bool hostWindowsSynced_ = false;  // since the last wait for input
     Screen screen_;
+    WorkAreas workAreas_;
     std::unique_ptr<WindowTree> tree_;
     std::vector<WindowClass> classes_;
     int sendDepth_ = 0;

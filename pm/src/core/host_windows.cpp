@@ -33,6 +33,7 @@ TopLevelState collectTopLevels(Desktop& d) {
         t.rect = d.deviceRect(*w);
         t.showing = w->visible();
         t.minimized = (w->style & WS_MINIMIZED) != 0;
+        t.maximized = (w->style & WS_MAXIMIZED) != 0;
         t.taskWindow = d.taskWindow() == w->hwnd;
         // Modal for its owner, which the window manager then keeps below it.
         t.modal = t.owner && d.controls().runsModally && d.controls().runsModally(w->hwnd);

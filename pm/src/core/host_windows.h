@@ -30,6 +30,7 @@ struct TopLevel {
     gfx::Rect rect;           // device coordinates
     bool showing = false;
     bool minimized = false;
+    bool maximized = false;   // fills its monitor's work area
     bool taskWindow = false;  // the program's entry in the task list
     bool modal = false;       // a dialog in its modal loop: its owner is disabled until it ends
     unsigned short id = 0;    // window id, also the id of a frame's icon

@@ -61,6 +61,7 @@ void InputRouter::route(const InputEvent& ev) {
         case InputEvent::Type::HostMove: return hostMove(ev);
         case InputEvent::Type::HostRestore: return hostRestore(ev);
         case InputEvent::Type::Wheel: return wheel(ev);
+        case InputEvent::Type::WorkAreas: return workAreasChanged();
         case InputEvent::Type::Expose: {
             // Shown again with the next present, after any painting under way.
             const gfx::Rect all{0, 0, d_.width(), d_.height()};
@@ -255,6 +256,14 @@ void InputRouter::resize(const InputEvent& ev) {
         c->y = top - c->cy;
     }
     d_.expose(gfx::Region(gfx::Rect{0, 0, ev.width, ev.height}));
+}
+
+// A panel came or went, or a monitor: maximised frames fill their monitor's
+// new work area; the others stay where the user put them.
+void InputRouter::workAreasChanged() {
+    d_.refreshWorkAreas();
+    for (Window* c : std::vector<Window*>(d_.root().children))
+        if (c->style & WS_MAXIMIZED) WinSetWindowPos(c->hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
 }
 
 void InputRouter::hostFocus(const InputEvent& ev) {

@@ -46,6 +46,7 @@ private:
     void closeRequest(const InputEvent& ev);
     void resize(const InputEvent& ev);
     void hostFocus(const InputEvent& ev);
+    void workAreasChanged();
     void hostMove(const InputEvent& ev);     // the host moved or sized a top-level window
     void hostRestore(const InputEvent& ev);
     Window* mouseTarget() const;  // the window that gets pointer input now

@@ -475,10 +475,12 @@ HWND openViewer(HWND instance) {
     v->instance = instance;
     v->library = libraryOf(*inst);
     buildActionBar(frame);
-    // To the right of the desktop's middle, most of its height.
-    const LONG W = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), H = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    // To the right of the middle of the program's monitor (its work area),
+    // most of its height.
+    const RECTL area = ownerWorkArea(WinQueryWindow(frame, QW_OWNER), Desktop::current()->workAreas().first());
+    const LONG W = area.xRight - area.xLeft, H = area.yTop - area.yBottom;
     const LONG cx = std::min<LONG>(W, std::max<LONG>(W / 2, 480)), cy = std::min<LONG>(H, std::max<LONG>(H * 3 / 4, 360));
-    WinSetWindowPos(frame, HWND_TOP, W - cx - W / 40, (H - cy) / 2, cx, cy,
+    WinSetWindowPos(frame, HWND_TOP, area.xLeft + W - cx - W / 40, area.yBottom + (H - cy) / 2, cx, cy,
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
     return client;
 }

@@ -291,6 +291,20 @@ void Driver::closeRequest() {
     inject(e);
 }
 
+void Driver::workAreas(const std::vector<RECTL>& areas) {
+    {
+        std::lock_guard lock(ch_->mutex);
+        ch_->workAreas.clear();
+        for (const RECTL& r : areas)
+            ch_->workAreas.push_back(gfx::Rect{static_cast<int>(r.xLeft), static_cast<int>(ch_->height - r.yTop),
+                                               static_cast<int>(r.xRight), static_cast<int>(ch_->height - r.yBottom)});
+    }
+    if (!started_ || finished()) return;
+    InputEvent e;
+    e.type = InputEvent::Type::WorkAreas;
+    inject(e);
+}
+
 void Driver::resizeDesktop(int width, int height) {
     InputEvent e;
     e.type = InputEvent::Type::Resize;

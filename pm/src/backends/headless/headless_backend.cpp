@@ -15,6 +15,11 @@ bool HeadlessBackend::open(int& width, int& height, std::string& error) {
     return true;
 }
 
+std::vector<gfx::Rect> HeadlessBackend::workAreas() {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->workAreas;
+}
+
 void HeadlessBackend::setTitle(const std::string& cp437Title) {
     std::lock_guard lock(ch_->mutex);
     ch_->title = cp437Title;

@@ -28,6 +28,7 @@ struct HeadlessChannel {
     bool finished = false;                    // the program's main routine returned
     uint64_t generation = 0;                  // bumped to make an idle PM thread look again
     int width = 1024, height = 768;
+    std::vector<gfx::Rect> workAreas;         // device pixels; none: the whole desktop
     bool failOpen = false;                    // simulate a missing display
     std::string title;
     std::vector<unsigned long> alarms;
@@ -55,6 +56,7 @@ public:
     std::optional<InputEvent> pollEvent() override;
     uint64_t nowMs() override;
     void alarm(unsigned long type) override;
+    std::vector<gfx::Rect> workAreas() override;
     HostWindows* hostWindows() override;
     void sync(const TopLevelState& state) override;
     void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) override;

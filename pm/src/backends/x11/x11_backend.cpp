@@ -20,6 +20,7 @@
 #include "backends/x11/x11_clipboard.h"
 #include "backends/x11/x11_connection.h"
 #include "backends/x11/x11_keys.h"
+#include "backends/x11/x11_monitors.h"
 #include "backends/x11/x11_present.h"
 #include "backends/x11/x11_scale.h"
 #include "backends/x11/x11_windows.h"
@@ -74,8 +75,12 @@ public:
         const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c_.conn, &xcb_randr_id);
         if (randr && randr->present) {
             randrEvent_ = randr->first_event;
-            xcb_randr_select_input(c_.conn, c_.screen->root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+            xcb_randr_select_input(c_.conn, c_.screen->root,
+                                   XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                       XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
         }
+        monitors_.start(randrEvent_);
+        windows_.setWorkAreas(monitors_.workAreas());
         keyboard_.start(c_.conn);
         presenter_.start(shm && shm->present && !host::Host::current().environment("NO_SHM"));
         width = width_ = c_.screen->width_in_pixels / c_.scale;
@@ -84,6 +89,8 @@ public:
     }
 
     HostWindows* hostWindows() override { return &windows_; }
+
+    std::vector<gfx::Rect> workAreas() override { return monitors_.workAreas(); }
 
     bool provideFramebuffer(gfx::Framebuffer& fb, int width, int height) override {
         return presenter_.provideFramebuffer(fb, width, height);
@@ -269,13 +276,15 @@ private:
                 break;
         }
         if (keyboard_.handle(e) || clipboard_.handle(e)) return std::nullopt;
+        const bool areasChanged = monitors_.handle(e);
+        if (areasChanged) windows_.setWorkAreas(monitors_.workAreas());
         if (randrEvent_ && type == randrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             const auto& sc = reinterpret_cast<const xcb_randr_screen_change_notify_event_t&>(e);
             int w = sc.width, h = sc.height;
             if (sc.rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270)) std::swap(w, h);
             w /= s;
             h /= s;
-            if (w == width_ && h == height_) return std::nullopt;
+            if (w == width_ && h == height_) return areasChanged ? workAreasEvent() : std::nullopt;
             width_ = w;
             height_ = h;
             ev.type = InputEvent::Type::Resize;
@@ -283,7 +292,14 @@ private:
             ev.height = h;
             return ev;
         }
+        if (areasChanged) return workAreasEvent();
         return windows_.translate(e);
+    }
+
+    static std::optional<InputEvent> workAreasEvent() {
+        InputEvent ev;
+        ev.type = InputEvent::Type::WorkAreas;
+        return ev;
     }
 
     // Declared first, so that the parts below can still speak to the server
@@ -296,6 +312,7 @@ private:
     x11::Presenter presenter_{c_};
     x11::Windows windows_{c_, presenter_};
     x11::Clipboard clipboard_{c_};
+    x11::Monitors monitors_{c_};
     static constexpr uint64_t kPasteWaitMs = 500;
     std::deque<Reply<xcb_generic_event_t>> later_;  // came while a paste waited
     std::optional<InputEvent> pending_;  // to follow the event just returned

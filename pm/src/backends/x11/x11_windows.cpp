@@ -106,6 +106,15 @@ bool Windows::beginMoveResize(unsigned long hwnd, unsigned edges) {
     return true;
 }
 
+gfx::Point Windows::ownerShift(unsigned long owner) const {
+    auto it = windows_.find(owner);
+    return it == windows_.end() ? gfx::Point{0, 0} : it->second.shift;
+}
+
+gfx::Rect Windows::onScreen(const Host& w) const {
+    return toScreen(w.pm.rect, c_.scale).translated(w.shift.x, w.shift.y);
+}
+
 void Windows::setTitle(const Host& w) {
     const std::string utf8 = gfx::cp437ToUtf8(w.pm.title);
     const auto n = static_cast<uint32_t>(utf8.size());
@@ -142,7 +151,8 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
     w.pm = t;
     w.managed = t.kind == TopLevel::Kind::Frame || t.kind == TopLevel::Kind::Dialog;
     w.xid = xcb_generate_id(c_.conn);
-    const gfx::Rect r = toScreen(t.rect, c_.scale);
+    w.shift = ownerShift(t.owner);
+    const gfx::Rect r = onScreen(w);
     w.confirmed = r;
     const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
@@ -192,7 +202,7 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
 void Windows::setNormalHints(const Host& w) {
     // Placed where PM placed it, on the real screen; sized by the window
     // manager only in whole PM pixels.
-    const gfx::Rect r = toScreen(w.pm.rect, c_.scale);
+    const gfx::Rect r = onScreen(w);
     // WM_NORMAL_HINTS: flags, x, y, width, height, minimum, maximum and
     // increment sizes, aspects, base size, gravity.
     // No larger than the screen, as PM keeps them.
@@ -229,8 +239,15 @@ void Windows::update(Host& w, const TopLevel& t) {
         w.pm.rect = old.rect;  // PM's own minimised rectangle is not shown on X
         return;
     }
-    if (t.rect != old.rect) {
-        const gfx::Rect r = toScreen(t.rect, c_.scale);
+    // The window manager hears of a maximised frame before it is sized, so
+    // that it keeps the size to go back to that PM keeps.
+    if (w.managed) syncMaximized(w, t.maximized, wantShown);
+    // Placed by PM, a window takes its owner's offset from the grid.
+    if (t.rect != old.rect) w.hostPlaced = false;
+    const gfx::Point shift = w.hostPlaced ? w.shift : ownerShift(t.owner);
+    if (t.rect != old.rect || shift != w.shift) {
+        w.shift = shift;
+        const gfx::Rect r = onScreen(w);
         const uint32_t v[] = {static_cast<uint32_t>(r.x0), static_cast<uint32_t>(r.y0),
                               static_cast<uint32_t>(std::max(1, r.width())),
                               static_cast<uint32_t>(std::max(1, r.height()))};
@@ -245,14 +262,11 @@ void Windows::update(Host& w, const TopLevel& t) {
             if (w.managed) setNormalHints(w);
         }
     }
-    if (w.managed) syncModal(w, t.modal, wantShown);
+    if (w.managed) {
+        syncModal(w, t.modal, wantShown);
+    }
     if (wantShown && (!w.mapped || w.iconic)) {
-        if (!w.mapped && w.managed && (w.modal || w.modalWritten)) {
-            // Withdrawn, the window carries its state itself: set before the map.
-            if (w.modal) c_.setAtoms(w.xid, c_.atoms._NET_WM_STATE, XCB_ATOM_ATOM, &c_.atoms._NET_WM_STATE_MODAL, 1);
-            else xcb_delete_property(c_.conn, w.xid, c_.atoms._NET_WM_STATE);
-            w.modalWritten = w.modal;
-        }
+        if (!w.mapped && w.managed && (w.modal || w.maximized || w.modalWritten)) writeState(w);
         w.mapped = true;
         w.iconic = false;
         if (!w.managed) {
@@ -262,6 +276,7 @@ void Windows::update(Host& w, const TopLevel& t) {
         xcb_map_window(c_.conn, w.xid);
     } else if (!wantShown && w.mapped) {
         w.mapped = false;
+        w.pulledBack = false;
         w.viewable = false;
         xcb_unmap_window(c_.conn, w.xid);
     }
@@ -276,6 +291,31 @@ void Windows::syncModal(Host& w, bool modal, bool staysMapped) {
     if (!w.mapped || !staysMapped) return;
     constexpr uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
     c_.sendToRoot(w.xid, c_.atoms._NET_WM_STATE, {modal ? kAdd : kRemove, c_.atoms._NET_WM_STATE_MODAL, 0, kFromApplication});
+}
+
+// Withdrawn, the window carries its state itself: set before the map.
+void Windows::writeState(Host& w) {
+    std::vector<xcb_atom_t> state;
+    if (w.modal) state.push_back(c_.atoms._NET_WM_STATE_MODAL);
+    if (w.maximized) {
+        state.push_back(c_.atoms._NET_WM_STATE_MAXIMIZED_VERT);
+        state.push_back(c_.atoms._NET_WM_STATE_MAXIMIZED_HORZ);
+    }
+    if (state.empty()) xcb_delete_property(c_.conn, w.xid, c_.atoms._NET_WM_STATE);
+    else c_.setAtoms(w.xid, c_.atoms._NET_WM_STATE, XCB_ATOM_ATOM, state.data(), state.size());
+    w.modalWritten = !state.empty();
+}
+
+// Maximised, the window manager knows the frame fills the work area (and
+// shows it so in its task bar and its own menus).
+void Windows::syncMaximized(Host& w, bool maximized, bool staysMapped) {
+    if (maximized == w.maximized) return;
+    w.maximized = maximized;
+    if (!w.mapped || !staysMapped) return;
+    constexpr uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
+    c_.sendToRoot(w.xid, c_.atoms._NET_WM_STATE,
+                  {maximized ? kAdd : kRemove, c_.atoms._NET_WM_STATE_MAXIMIZED_VERT,
+                   c_.atoms._NET_WM_STATE_MAXIMIZED_HORZ, kFromApplication});
 }
 
 void Windows::syncGrab(const TopLevelState& state) {
@@ -354,10 +394,13 @@ std::optional<InputEvent> Windows::hostMove(Host& w) {
         return std::nullopt;
     }
     const gfx::Rect pm = windowToPm(now, c_.scale);
+    if (pullBackInside(w, pm)) return std::nullopt;
     if (now == w.confirmed && (!w.requested.empty() || pm == w.pm.rect)) return std::nullopt;
     w.requested.clear();
     w.confirmed = now;
     w.pm.rect = pm;
+    w.shift = {now.x0 - pm.x0 * c_.scale, now.y0 - pm.y0 * c_.scale};
+    w.hostPlaced = true;
     InputEvent ev;
     ev.type = InputEvent::Type::HostMove;
     ev.window = w.pm.hwnd;
@@ -366,6 +409,26 @@ std::optional<InputEvent> Windows::hostMove(Host& w) {
     ev.width = pm.width();
     ev.height = pm.height();
     return ev;
+}
+
+// A window manager that puts its own decoration above a dialog without
+// saying so (no _NET_FRAME_EXTENTS) pushes one that PM kept inside the work
+// area partly out of it, its buttons beyond reach: once after it shows, the
+// dialog moves back by as much.
+bool Windows::pullBackInside(Host& w, const gfx::Rect& pm) {
+    if (w.pm.kind != TopLevel::Kind::Dialog || w.pulledBack) return false;
+    const gfx::Rect& asked = w.pm.rect;  // where PM put it
+    for (const gfx::Rect& a : workAreas_) {
+        if (asked.intersected(a) != asked || pm.intersected(a) == pm) continue;
+        const int dx = std::min(0, a.x1 - pm.x1) + std::max(0, a.x0 - pm.x0);
+        const int dy = std::min(0, a.y1 - pm.y1) + std::max(0, a.y0 - pm.y0);
+        w.pulledBack = true;
+        const gfx::Rect back = toScreen(asked.translated(dx, dy), c_.scale).translated(w.shift.x, w.shift.y);
+        const uint32_t v[] = {static_cast<uint32_t>(back.x0), static_cast<uint32_t>(back.y0)};
+        xcb_configure_window(c_.conn, w.xid, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
+        return true;
+    }
+    return false;
 }
 
 gfx::Point Windows::pointer(xcb_window_t xid, int x, int y, int rootX, int rootY) {

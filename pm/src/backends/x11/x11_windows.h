@@ -34,6 +34,8 @@ public:
     // need not hear of it.
     std::optional<InputEvent> translate(const xcb_generic_event_t& e);
     xcb_window_t focused() const { return focusedXid_; }
+    // The monitors' work areas (PM pixels), to keep dialogs inside.
+    void setWorkAreas(const std::vector<gfx::Rect>& areas) { workAreas_ = areas; }
     // The PM desktop point under the pointer, from an event reported to
     // `xid` at (x, y) in it and (rootX, rootY) on the screen: the PM pixel
     // that the window shows there, even where a window manager has placed
@@ -56,16 +58,27 @@ private:
         bool iconic = false;              // we asked the window manager to minimise it
         bool modal = false;               // as the window manager knows it (or will at the next map)
         bool modalWritten = false;        // _NET_WM_STATE says modal, from before the window was withdrawn
+        bool maximized = false;           // as the window manager knows it (or will at the next map)
         std::deque<gfx::Rect> requested;  // screen geometry we asked for, not yet seen back
         gfx::Rect confirmed;              // screen geometry last seen from the server
         unsigned wholePut = 0;            // sequence of the last put of all of it, 0 for none
+        // Where the window stands off PM's grid of scale x scale pixels: set
+        // where the window manager put it, else taken from the owner, so
+        // that menus and dialogs keep their exact offset from it.
+        gfx::Point shift{0, 0};
+        bool hostPlaced = false;          // shift from the window manager's move
+        bool pulledBack = false;          // moved back inside the work area once since mapped
     };
 
     Host* byXid(xcb_window_t xid);
     Host create(const TopLevel& t, xcb_window_t transientFor);
     xcb_window_t shownOwner(const TopLevelState& state, unsigned long owner);
     void syncModal(Host& w, bool modal, bool staysMapped);
+    void syncMaximized(Host& w, bool maximized, bool staysMapped);
+    void writeState(Host& w);
     void update(Host& w, const TopLevel& t);
+    gfx::Point ownerShift(unsigned long owner) const;
+    gfx::Rect onScreen(const Host& w) const;
     void setTitle(const Host& w);
     void setNormalHints(const Host& w);
     const std::vector<uint32_t>& iconFor(unsigned short id);
@@ -73,6 +86,7 @@ private:
     void passFocusFromClosing(const TopLevelState& state);
     void syncActive(unsigned long active);
     std::optional<InputEvent> hostMove(Host& w);
+    bool pullBackInside(Host& w, const gfx::Rect& pm);
     bool focusStaysWithUs();
     bool minimisedByHost(const Host& w);
 
@@ -85,7 +99,8 @@ private:
     unsigned long requestedActive_ = 0;
     bool grabbed_ = false;
     bool painted_ = false;
-    bool focusLeft_ = false;  // PM was told another program has the focus
+    bool focusLeft_ = false;
+    std::vector<gfx::Rect> workAreas_;  // PM was told another program has the focus
 };
 
 }  // namespace pm::x11
