@@ -85,6 +85,8 @@ public:
     void hostActivate(HWND topLevel);                     // the window manager gave it the focus
     void hostClose(HWND topLevel);                        // its close button on the host
     void hostRestore(HWND topLevel);                      // brought back from the task bar
+    void hostPointerAt(LONG x, LONG y);                   // the pointer crossed out of (or into) the host windows
+    void hostGrabLost();                                  // the host took the pointer or keyboard from a menu
 
     // ---- inspection (runs on the PM thread while it is idle)
     void run(const std::function<void()>& f) const;
