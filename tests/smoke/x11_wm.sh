@@ -5,12 +5,13 @@
 # goes when the pointer leaves straight for the desktop; an open pull-down
 # closes when another client takes the keyboard, the focus or the pointer.
 #
-#   x11_wm.sh PROGRAM X11_POKE none|twm|ctwm|openbox
+#   x11_wm.sh PROGRAM X11_POKE X11_FLOOR none|twm|ctwm|openbox
 set -uo pipefail
 
 BIN="$(readlink -f "$1")"
 POKE="$(readlink -f "$2")"
-WMNAME="$3"
+FLOOR="$(readlink -f "$3")"  # another program's window
+WMNAME="$4"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 ME="x11_wm($WMNAME)"
 
@@ -30,6 +31,7 @@ WORK="$(mktemp -d)"
 cleanup() {
   [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
   [ -n "${SPY:-}" ] && kill "$SPY" 2>/dev/null
+  [ -n "${OTHER:-}" ] && kill "$OTHER" 2>/dev/null
   [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
   [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
   rm -rf "$WORK"
@@ -103,7 +105,9 @@ xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_MOVERESIZE && supported
 # the window's gravity (twm) puts its own frame, title bar and all, where the
 # window was asked to go: the window lands lower by the frame's top.
 shift=0
-[ "$supported" = no ] && shift=$(xwininfo -id "$MAIN" | awk '/Relative upper-left Y/ {print $NF}')
+if [ "$supported" = no ] && ! xwininfo -tree -id "$MAIN" | grep -q "Parent window id: .*(the root window)"; then
+  shift=$(xwininfo -id "$MAIN" | awk '/Relative upper-left Y/ {print $NF}')
+fi
 # The window manager's own sizing may stop a pixel or two short of the pointer.
 slack=0
 [ "$supported" = yes ] && slack=2
@@ -162,10 +166,14 @@ fi
 
 # ... when another program takes the focus ...
 if open_menu; then
-  xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ {print $4}')"
-  if wait_for no_popup; then pass "the pull-down closed when the focus left the program"
+  "$FLOOR" &
+  OTHER=$!
+  floor_viewable() { xwininfo -id "$(window_named floor)" 2>/dev/null | grep -q IsViewable; }
+  wait_for floor_viewable && xdotool windowfocus "$(window_named floor)"
+  if wait_for no_popup; then pass "the pull-down closed when another program took the focus"
   else fail "the pull-down stayed open after the focus left"; fi
-  xdotool key Escape Escape
+  kill "$OTHER"; wait "$OTHER" 2>/dev/null; OTHER=
+  sleep 0.3
 else
   fail "F10 + Down opened no pull-down the second time"
 fi
