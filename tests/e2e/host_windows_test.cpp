@@ -87,6 +87,31 @@ TEST(HostWindows, EveryTopLevelWindowIsAHostWindowOfItsKind) {
     EXPECT_EQ(p.driver.join(), 0);
 }
 
+// The host took the pointer or the keyboard away from an open menu (another
+// client's grab, a Wayland window clicked under XWayland): the menu closes
+// as on a click outside; with no menu open it changes nothing.
+TEST(HostWindows, AMenuClosesWhenTheHostTakesItsGrab) {
+    HostProgram p;
+    const HWND frame = p.frame();
+    ASSERT_NE(frame, 0u);
+    p.driver.key(VK_F10);
+    p.driver.key(VK_DOWN);
+    ASSERT_EQ(p.showing(HostWindow::Menu).size(), 1u);
+    p.driver.hostGrabLost();
+    EXPECT_TRUE(p.showing(HostWindow::Menu).empty());
+    EXPECT_FALSE(p.driver.hostPointerGrab());
+    EXPECT_EQ(p.driver.activeWindow(), frame);
+    // Menu mode is over: a key goes to the program again (F5, About).
+    p.driver.key(VK_F5);
+    ASSERT_NE(p.driver.findWindow(kAbout), 0u);
+    p.driver.hostGrabLost();
+    EXPECT_NE(p.driver.findWindow(kAbout), 0u);
+    p.driver.key(VK_ENTER);
+    EXPECT_EQ(p.driver.findWindow(kAbout), 0u);
+    p.driver.hostClose(frame);
+    EXPECT_EQ(p.driver.join(), 0);
+}
+
 TEST(HostWindows, EachTopLevelWindowDrawsIntoASurfaceOfItsOwnSize) {
     HostProgram p;
     const HWND frame = p.frame();

@@ -126,6 +126,26 @@ TEST(Tooltips, LeavingTheMenuBarRemovesItWithinOneTickAndStopsTheTimer) {
     EXPECT_FALSE(t.timerRunning());
 }
 
+// With host windows the pointer can leave for another program's window or
+// the desktop without a move over any PM window: the host only says where
+// it went, and the tooltip goes at the next tick all the same.
+TEST(Tooltips, ThePointerLeavingTheHostWindowsRemovesIt) {
+    Tips t;
+    t.rest(CMD_QUIT);
+    ASSERT_NE(t.tip(), 0u);
+    const RECTL f = t.driver.screenRect(t.frame());
+    t.driver.hostPointerAt(f.xRight + 40, f.yBottom - 30);
+    t.driver.run([&] {
+        POINTL p{};
+        WinQueryPointerPos(HWND_DESKTOP, &p);
+        EXPECT_EQ(p.x, f.xRight + 40);
+        EXPECT_EQ(p.y, f.yBottom - 30);
+    });
+    t.driver.advance(50);
+    EXPECT_EQ(t.tip(), 0u);
+    EXPECT_FALSE(t.timerRunning());
+}
+
 TEST(Tooltips, TheColumnRightOfAndTheRowAboveTheMenuBarCountAsInside) {
     Tips t;
     RECTL m = t.driver.screenRect(t.bar);

@@ -99,6 +99,8 @@ public:
         RECTL rect;
     };
     std::vector<Presented> takePresented();
+    void hostPointerAt(LONG x, LONG y);                   // the pointer crossed out of (or into) the host windows
+    void hostGrabLost();                                  // the host took the pointer or keyboard from a menu
 
     // ---- inspection (runs on the PM thread while it is idle)
     void run(const std::function<void()>& f) const;

@@ -23,6 +23,8 @@ struct InputEvent {
         HostRestore,  // the host brought window's minimised top-level back
         Wheel,        // the mouse wheel turned at x, y by wheelX, wheelY steps
         WorkAreas,    // monitors or panels changed: Backend::workAreas() has the new ones
+        PointerAt,    // the pointer crossed into or out of a host window, now at x, y: no window hears of it
+        GrabLost,     // the host took the pointer or the keyboard from an open menu, which closes
     };
     Type type = Type::MouseMove;
     int x = 0, y = 0;          // device coordinates (origin top-left) for mouse events

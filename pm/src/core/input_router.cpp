@@ -62,6 +62,16 @@ void InputRouter::route(const InputEvent& ev) {
         case InputEvent::Type::HostRestore: return hostRestore(ev);
         case InputEvent::Type::Wheel: return wheel(ev);
         case InputEvent::Type::WorkAreas: return workAreasChanged();
+        case InputEvent::Type::PointerAt:
+            // Off our windows the host sends no more moves: where it went is
+            // what WinQueryPointerPos must say (a tooltip's timer asks).
+            pointer_ = d_.fromDevice({ev.x, ev.y});
+            return;
+        case InputEvent::Type::GrabLost:
+            // As a click outside: the menu holding the pointer closes.
+            if (const Window* c = d_.window(capture_); c && isOfClass(c, WC_MENU) && d_.controls().cancelMenuMode)
+                d_.controls().cancelMenuMode();
+            return;
         case InputEvent::Type::Expose: {
             // Shown again with the next present, after any painting under way.
             const gfx::Rect all{0, 0, d_.width(), d_.height()};

@@ -318,6 +318,16 @@ void Driver::resizeDesktop(int width, int height) {
     inject(e);
 }
 
+void Driver::hostPointerAt(LONG x, LONG y) {
+    inject(mouseEvent(InputEvent::Type::PointerAt, ch_->height, x, y, 0, inputTime_));
+}
+
+void Driver::hostGrabLost() {
+    InputEvent e;
+    e.type = InputEvent::Type::GrabLost;
+    inject(e);
+}
+
 void Driver::hostFocus(bool focused) {
     InputEvent e;
     e.type = InputEvent::Type::HostFocus;

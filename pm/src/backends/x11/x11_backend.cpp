@@ -162,6 +162,7 @@ public:
 
     std::optional<InputEvent> pollEvent() override {
         if (pending_) return std::exchange(pending_, std::nullopt);
+        if (auto lost = windows_.grabLost()) return lost;
         while (!later_.empty()) {
             Reply<xcb_generic_event_t> e = std::move(later_.front());
             later_.pop_front();
@@ -257,6 +258,8 @@ private:
                 if (type == XCB_BUTTON_PRESS) {
                     c_.pressX = b.root_x;
                     c_.pressY = b.root_y;
+                } else {
+                    windows_.buttonReleased();
                 }
                 return ev;
             }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "backends/x11/x11_scale.h"
+#include "backends/x11/x11_wm_support.h"
 #include "gfx/cp437.h"
 #include "host/host.h"
 #include "pm/pm.h"
@@ -91,6 +93,13 @@ xcb_window_t Windows::shownOwner(const TopLevelState& state, unsigned long owner
 bool Windows::beginMoveResize(unsigned long hwnd, unsigned edges) {
     auto it = windows_.find(hwnd);
     if (it == windows_.end() || !it->second.managed || !it->second.viewable) return false;
+    // No window manager, or one that does not do it (twm, say): PM tracks
+    // the drag and moves the X window itself, the pointer read from the
+    // screen until the button comes up, as the window moves under it.
+    if (!wmSupports(c_, c_.atoms._NET_WM_MOVERESIZE)) {
+        selfTracking_ = true;
+        return false;
+    }
     // The window manager takes the pointer over from our implicit grab.
     xcb_ungrab_pointer(c_.conn, c_.lastTime);
     const bool left = edges & TF_LEFT, right = edges & TF_RIGHT, top = edges & TF_TOP, bottom = edges & TF_BOTTOM;
@@ -156,7 +165,8 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
     w.confirmed = r;
     const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE |
+                            XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                            XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
                             XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // No background: the window shows our pixels only, never a flash of the server's.
     const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, w.managed ? 0u : 1u, events};
@@ -319,6 +329,7 @@ void Windows::syncMaximized(Host& w, bool maximized, bool staysMapped) {
 }
 
 void Windows::syncGrab(const TopLevelState& state) {
+    menuOpen_ = state.pointerGrab;
     if (state.pointerGrab == grabbed_) return;
     if (!state.pointerGrab) {
         grabbed_ = false;
@@ -329,15 +340,36 @@ void Windows::syncGrab(const TopLevelState& state) {
     // reports to us, so that a click outside an open menu closes it.
     xcb_window_t on = 0;
     for (auto& [hwnd, w] : windows_)
-        if (w.mapped && (hwnd == state.active || !on)) on = w.xid;
-    if (!on) return;
+        if (w.mapped && w.viewable && (hwnd == state.active || !on)) on = w.xid;
+    if (!on) return;  // tried again at the next sync
     const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    Reply<xcb_grab_pointer_reply_t> r{xcb_grab_pointer_reply(
-        c_.conn,
-        xcb_grab_pointer(c_.conn, 1, on, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                         XCB_CURRENT_TIME),
-        nullptr)};
+    const xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(
+        c_.conn, 1, on, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    Reply<xcb_grab_pointer_reply_t> r{xcb_grab_pointer_reply(c_.conn, cookie, nullptr)};
     grabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
+    grabXid_ = on;
+    grabSequence_ = cookie.sequence;
+    // Another client holds the pointer: a click outside the menu would
+    // never reach us, so the menu closes now rather than stay on top.
+    if (r && (r->status == XCB_GRAB_STATUS_ALREADY_GRABBED || r->status == XCB_GRAB_STATUS_FROZEN)) lostGrab_ = true;
+}
+
+std::optional<InputEvent> Windows::grabLost() {
+    if (!std::exchange(lostGrab_, false)) return std::nullopt;
+    InputEvent ev;
+    ev.type = InputEvent::Type::GrabLost;
+    return ev;
+}
+
+// The pointer's grab or the keyboard was taken from an open menu: by
+// another client's keyboard grab (our grab stays until the menu closes),
+// or the server ended our grab (its window went).
+std::optional<InputEvent> Windows::menuLostGrab(bool grabEnded) {
+    if (grabEnded) grabbed_ = false;
+    lostGrab_ = false;
+    InputEvent ev;
+    ev.type = InputEvent::Type::GrabLost;
+    return ev;
 }
 
 // Windows that hide or go now; the focus, if one of ours holds it, goes
@@ -433,6 +465,9 @@ bool Windows::pullBackInside(Host& w, const gfx::Rect& pm) {
 
 gfx::Point Windows::pointer(xcb_window_t xid, int x, int y, int rootX, int rootY) {
     const int s = c_.scale;
+    // While PM moves the window under the pointer, an event's place in the
+    // window may be against where the window was when it was made.
+    if (selfTracking_) return {floorDiv(rootX, s), floorDiv(rootY, s)};
     if (const Host* w = byXid(xid))
         return {w->pm.rect.x0 + floorDiv(x, s), w->pm.rect.y0 + floorDiv(y, s)};
     return {floorDiv(rootX, s), floorDiv(rootY, s)};
@@ -506,6 +541,10 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
         }
         case XCB_FOCUS_OUT: {
             const auto& f = reinterpret_cast<const xcb_focus_out_event_t&>(e);
+            // Another client took the keyboard while a menu is open.
+            if (f.mode == XCB_NOTIFY_MODE_GRAB && menuOpen_ && byXid(f.event) &&
+                f.detail != XCB_NOTIFY_DETAIL_POINTER && f.detail != XCB_NOTIFY_DETAIL_INFERIOR)
+                return menuLostGrab(false);
             if (f.mode == XCB_NOTIFY_MODE_GRAB || f.mode == XCB_NOTIFY_MODE_UNGRAB ||
                 f.detail == XCB_NOTIFY_DETAIL_POINTER || f.detail == XCB_NOTIFY_DETAIL_INFERIOR)
                 return std::nullopt;
@@ -516,6 +555,27 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             focusLeft_ = true;
             ev.type = InputEvent::Type::HostFocus;
             ev.focused = false;
+            return ev;
+        }
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY: {
+            const auto& x = reinterpret_cast<const xcb_enter_notify_event_t&>(e);
+            if (!byXid(x.event)) return std::nullopt;
+            // Our grab ended, and not by our asking: crossings of an
+            // ungrab made after the grab was.
+            if (x.mode == XCB_NOTIFY_MODE_UNGRAB && grabbed_ &&
+                static_cast<int32_t>(e.full_sequence - grabSequence_) >= 0)
+                return menuLostGrab(true);
+            if (!(x.same_screen_focus & 2)) return std::nullopt;  // same-screen bit
+            // Into one of our windows, or out of it: PM learns where the
+            // pointer is, most of all when it has gone where no more moves
+            // are reported.
+            const bool enter = (e.response_type & 0x7f) == XCB_ENTER_NOTIFY;
+            const gfx::Point p = enter ? pointer(x.event, x.event_x, x.event_y, x.root_x, x.root_y)
+                                       : gfx::Point{floorDiv(x.root_x, c_.scale), floorDiv(x.root_y, c_.scale)};
+            ev.type = InputEvent::Type::PointerAt;
+            ev.x = p.x;
+            ev.y = p.y;
             return ev;
         }
         case XCB_CONFIGURE_NOTIFY: {
@@ -542,6 +602,8 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             Host* w = byXid(u.window);
             if (!w) return std::nullopt;
             w->viewable = false;
+            // The server ends a grab whose window stops being viewable.
+            const bool grabGone = grabbed_ && w->xid == grabXid_;
             if (w->mapped && !w->iconic && !minimisedByHost(*w)) {
                 // Another client took away a window PM still shows (a modal
                 // dialog, say, without which the program would wait on
@@ -551,6 +613,7 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
                 xcb_map_window(c_.conn, w->xid);
                 xcb_flush(c_.conn);
             }
+            if (grabGone) return menuLostGrab(true);
             return std::nullopt;
         }
         case XCB_DESTROY_NOTIFY: {

@@ -41,9 +41,13 @@ public:
     // that the window shows there, even where a window manager has placed
     // it between two PM pixels.
     gfx::Point pointer(xcb_window_t xid, int x, int y, int rootX, int rootY);
+    // A button came up: a drag PM tracked itself is over.
+    void buttonReleased() { selfTracking_ = false; }
     // A key reached one of our windows, so the focus is with us whatever PM
     // last heard: after a focus-out, the host focus that PM needs first.
     std::optional<InputEvent> keyArrived();
+    // A menu's grab of the pointer failed at the last sync: the menu closes.
+    std::optional<InputEvent> grabLost();
     // Some window of ours has been painted while the screen showed it.
     bool painted() const { return painted_; }
 
@@ -83,6 +87,7 @@ private:
     void setNormalHints(const Host& w);
     const std::vector<uint32_t>& iconFor(unsigned short id);
     void syncGrab(const TopLevelState& state);
+    std::optional<InputEvent> menuLostGrab(bool grabEnded);
     void passFocusFromClosing(const TopLevelState& state);
     void syncActive(unsigned long active);
     std::optional<InputEvent> hostMove(Host& w);
@@ -98,9 +103,14 @@ private:
     xcb_window_t focusedXid_ = 0;
     unsigned long requestedActive_ = 0;
     bool grabbed_ = false;
+    bool menuOpen_ = false;            // PM has a menu holding the pointer
+    bool lostGrab_ = false;            // the menu's grab failed at the last sync
+    xcb_window_t grabXid_ = 0;         // the window of the grab, and the request that made it
+    uint32_t grabSequence_ = 0;
     bool painted_ = false;
-    bool focusLeft_ = false;
-    std::vector<gfx::Rect> workAreas_;  // PM was told another program has the focus
+    bool focusLeft_ = false;  // PM was told another program has the focus
+    std::vector<gfx::Rect> workAreas_;
+    bool selfTracking_ = false;  // PM moves or sizes a window by the pointer, not the window manager
 };
 
 }  // namespace pm::x11
