@@ -9,7 +9,7 @@ PACKAGES=(
   libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fontconfig fonts-dejavu-core fonts-liberation
-  xvfb xauth openbox xdotool xclip wmctrl x11-utils x11-apps x11-xkb-utils xkb-data x11-xserver-utils libxdamage-dev libxtst-dev xrestop
+  xvfb xauth weston libwayland-dev openbox xdotool xclip wmctrl x11-utils x11-apps x11-xkb-utils xkb-data x11-xserver-utils libxdamage-dev libxtst-dev xrestop
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
   clang libclang-rt-dev
 )

@@ -8,7 +8,10 @@
  *       ("5,6,5" per channel, or one number for all); prints the number of
  *       pixels that differ and the first of them; exit 0 when none
  *   x11_shot colours A.ppm
- *       the number of different colours in a shot */
+ *       the number of different colours in a shot
+ *   x11_shot find A.ppm RRGGBB
+ *       where the colour first shows (row by row), as "X Y" and the number
+ *       of its pixels; exit 1 when it does not */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
@@ -140,6 +143,27 @@ static int colours(const char *a)
     return 0;
 }
 
+static int find(const char *a, const char *colour)
+{
+    int w, h;
+    unsigned char *p = load(a, &w, &h);
+    unsigned long want = strtoul(colour, NULL, 16);
+    long n = 0;
+    int fx = -1, fy = -1;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            const unsigned char *c = p + ((size_t)j * w + i) * 3;
+            if (((unsigned long)c[0] << 16 | (unsigned long)c[1] << 8 | c[2]) != want)
+                continue;
+            if (!n++) {
+                fx = i;
+                fy = j;
+            }
+        }
+    printf("%d %d %ld\n", fx, fy, n);
+    return n == 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc == 7 && strcmp(argv[1], "grab") == 0)
@@ -148,6 +172,8 @@ int main(int argc, char **argv)
         return same(argv[2], argv[3], argv[4]);
     if (argc == 3 && strcmp(argv[1], "colours") == 0)
         return colours(argv[2]);
-    fprintf(stderr, "usage: x11_shot grab X Y W H OUT.ppm | same A.ppm B.ppm BITS | colours A.ppm\n");
+    if (argc == 4 && strcmp(argv[1], "find") == 0)
+        return find(argv[2], argv[3]);
+    fprintf(stderr, "usage: x11_shot grab X Y W H OUT.ppm | same A.ppm B.ppm BITS | colours A.ppm | find A.ppm RRGGBB\n");
     return 2;
 }
