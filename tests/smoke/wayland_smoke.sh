@@ -5,7 +5,8 @@
 # window must show (a buffer attached to its surface, the main window on
 # weston's screen), take a click and a key, and paint back exactly what it
 # showed before.  Where no window can be had (no compositor; a compositor
-# without a seat) it must end with one line and exit code 1.
+# without a seat; one that never answers) it must end with one line and exit
+# code 1.
 set -uo pipefail
 
 BIN="$(readlink -f "$1")"
@@ -45,7 +46,7 @@ wait_for() {  # retries for up to 10 s
 refused() {
   local name="$1" what="$2" pattern="$3"
   shift 3
-  timeout 20 env -u DISPLAY "$@" "$BIN" >"$WORK/$name.out" 2>"$WORK/$name.err"
+  timeout -k 5 30 env -u DISPLAY "$@" "$BIN" >"$WORK/$name.out" 2>"$WORK/$name.err"
   local rc=$?
   if [ "$rc" -eq 1 ] && [ "$(wc -l <"$WORK/$name.err")" -eq 1 ] && grep -q -- "$pattern" "$WORK/$name.err"; then
     pass "$what: $(cat "$WORK/$name.err")"
@@ -66,7 +67,13 @@ if wait_for test -S "$XDG_RUNTIME_DIR/wl-headless"; then
 else
   fail "headless weston did not start: $(tail -3 "$WORK/headless.log")"
 fi
-kill "$HEADLESS"
+# A compositor that takes the connection and then never answers (stopped):
+# after a while, one line and exit code 1, not a program waiting unseen.
+kill -STOP "$HEADLESS"
+started=$SECONDS
+refused stopped "a compositor that never answers" "gave no window within" WAYLAND_DISPLAY=wl-headless
+[ $((SECONDS - started)) -le 25 ] || fail "the stopped compositor was given up on only after $((SECONDS - started)) s"
+kill -KILL "$HEADLESS"
 wait "$HEADLESS" 2>/dev/null
 HEADLESS=
 

@@ -79,6 +79,46 @@ const char* envOrEmpty(const char* name) {
     _exit(1);
 }
 
+// ---- a display that never gives the window ---------------------------------
+
+// A compositor or X server that accepts the connection and then never
+// answers, or never shows the window (SDL waits for a Wayland window's first
+// configure without end), would leave the program running unseen.  While the
+// window is being opened, this ends the program after a while, saying so.
+class OpenWatchdog {
+public:
+    static constexpr unsigned kSeconds = 15;
+    OpenWatchdog() {
+        const char* wayland = envOrEmpty("WAYLAND_DISPLAY");
+        const char* x11 = envOrEmpty("DISPLAY");
+        const int n = std::snprintf(line_, sizeof line_, "%s: the display (%s%s%s%s%s%s) gave no window within %u seconds\n",
+                                    program_invocation_short_name, *x11 ? "DISPLAY=" : "", x11,
+                                    *x11 && *wayland ? ", " : "", *wayland ? "WAYLAND_DISPLAY=" : "", wayland,
+                                    !*x11 && !*wayland ? "none" : "", kSeconds);
+        length_ = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof line_ - 1);
+        struct sigaction on {};
+        on.sa_handler = expired;
+        sigemptyset(&on.sa_mask);
+        sigaction(SIGALRM, &on, &before_);
+        alarm(kSeconds);
+    }
+    ~OpenWatchdog() {
+        alarm(0);
+        sigaction(SIGALRM, &before_, nullptr);
+    }
+    OpenWatchdog(const OpenWatchdog&) = delete;
+    OpenWatchdog& operator=(const OpenWatchdog&) = delete;
+
+private:
+    static void expired(int) {
+        if (write(STDERR_FILENO, line_, length_) < 0) {}
+        _exit(1);
+    }
+    static inline char line_[512];
+    static inline size_t length_ = 0;
+    struct sigaction before_ {};
+};
+
 // ---- X11: a lost connection ends the program -------------------------------
 
 char g_displayName[256];
@@ -158,6 +198,7 @@ SdlDesktop::~SdlDesktop() {
 }
 
 bool SdlDesktop::open(int& width, int& height, char* error, size_t errorSize) {
+    OpenWatchdog watchdog;
     const int wantW = width, wantH = height;
     // Keep GL, Mesa and LLVM out of the process: we only need a surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
