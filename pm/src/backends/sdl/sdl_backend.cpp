@@ -1,7 +1,8 @@
 // The SDL2 display backend: one host window is the PM desktop.  It draws
 // through the window surface, or on Wayland into shared-memory buffers of
-// its own (sdl_wayland.h); never a renderer or GL.  It blocks until input
-// or the next timer deadline.
+// its own (sdl_wayland.h); never through a renderer or GL (though SDL 2.26
+// loads EGL for any Wayland window).  It blocks until input or the next
+// timer deadline.
 //
 // Only real displays count: X11 when DISPLAY is set, Wayland when
 // WAYLAND_DISPLAY is, or whatever driver the user names in SDL_VIDEODRIVER.
@@ -247,7 +248,7 @@ bool SdlDesktop::open(int& width, int& height, char* error, size_t errorSize) {
         // 8 bits are "Unknown window pixel format").
         std::snprintf(error, errorSize, "the desktop window cannot draw on this screen (SDL video driver %s: %s)%s",
                       SDL_GetCurrentVideoDriver(), waylandWhy[0] ? waylandWhy : surfaceWhy[0] ? surfaceWhy : "no surface",
-                      onX11 ? "; it needs 15, 16 or 24-bit colour" : "");
+                      onX11 && std::strstr(surfaceWhy, "pixel format") ? "; it needs 15, 16 or 24-bit colour" : "");
         return false;
     }
     return true;
