@@ -3,8 +3,8 @@
 # weston with its X11 output on an Xvfb screen, which is where the test looks
 # at what weston shows and sends the pointer and the keys from.  The desktop
 # window must show (a buffer attached to its surface, the main window on
-# weston's screen), take a click and a key, and paint back exactly what it
-# showed before.  Where no window can be had (no compositor; a compositor
+# weston's screen), take a click and a key, paint back exactly what it
+# showed before, and follow weston's maximising it.  Where no window can be had (no compositor; a compositor
 # without a seat; one that never answers) it must end with one line and exit
 # code 1.
 set -uo pipefail
@@ -16,10 +16,7 @@ for tool in Xvfb weston xdotool; do
   command -v "$tool" >/dev/null || { echo "wayland_smoke: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 
-n=190
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-unset TELVANE_DESKTOP SDL_VIDEODRIVER
+unset DISPLAY TELVANE_DESKTOP SDL_VIDEODRIVER
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
 # weston and its clients meet in a runtime folder of the test's own.
@@ -77,26 +74,48 @@ kill -KILL "$HEADLESS"
 wait "$HEADLESS" 2>/dev/null
 HEADLESS=
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and names it when it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XV=$!
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$WORK/display")"
 weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wl-test --idle-time=0 \
   >"$WORK/weston.log" 2>&1 &
 WESTON=$!
 wait_for test -S "$XDG_RUNTIME_DIR/wl-test" || { echo "wayland_smoke: FAIL: weston did not start: $(tail -3 "$WORK/weston.log")"; exit 1; }
 
-env -u DISPLAY WAYLAND_DISPLAY=wl-test WAYLAND_DEBUG=client "$BIN" >"$WORK/app.out" 2>"$WORK/app.err" &
+env -u DISPLAY WAYLAND_DISPLAY=wl-test WAYLAND_DEBUG=client TELVANE_DESKTOP=640x480 "$BIN" >"$WORK/app.out" 2>"$WORK/app.err" &
 APP=$!
 
 attached() { grep -q -E 'wl_surface@[0-9]+\.attach\(wl_buffer@' "$WORK/app.err"; }
 shot() { "$SHOT" grab 0 0 1024 768 "$WORK/$1.ppm"; }
-# The active title bar's colour: the main window shows on weston's screen.
+# The PM desktop's colour, then, once the window has weston's focus, the
+# active title bar's: the main window shows on weston's screen.
+desktop_shown() { shot shown && "$SHOT" find "$WORK/shown.ppm" 008080 >"$WORK/desktop"; }
 title_shown() { shot shown && "$SHOT" find "$WORK/shown.ppm" 000080 >"$WORK/title"; }
 if wait_for attached; then
   pass "a buffer is attached to the window's surface"
 else
   fail "no buffer was attached to the window's surface"
 fi
+if wait_for desktop_shown; then
+  read -r dx dy _ <"$WORK/desktop"
+  pass "the desktop window shows on weston's screen (from $dx,$dy)"
+else
+  fail "the desktop window does not show on weston's screen"
+  dx=0 dy=40
+fi
+# weston follows the pointer from the moment it enters its window, so the
+# pointer comes in from outside (weston's screen is 1024 x 768 of 1280 x
+# 1024); a click on the PM desktop beside the main frame gives the window
+# weston's focus.
+xdotool mousemove 1200 1000
+sleep 0.2
+xdotool mousemove $((dx + 600)) $((dy + 440))
+sleep 0.2
+xdotool mousemove $((dx + 601)) $((dy + 441))
+sleep 0.2
+xdotool click 1
 if wait_for title_shown; then
   read -r tx ty count <"$WORK/title"
   pass "the main window shows on weston's screen (title bar at $tx,$ty, $count pixels)"
@@ -107,17 +126,14 @@ fi
 kill -0 "$APP" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$WORK/app.err" | tail -3)"
 
 # A click on "Episodes" in the menu bar opens its pull-down; Esc closes it,
-# and what was beneath shows again as it was.  weston follows the pointer
-# from the moment it enters its window, so the pointer comes in from outside
-# (weston's screen is 1024 x 768 of 1280 x 1024), and rests before the
+# and what was beneath shows again as it was.  The pointer rests before the
 # picture to compare with is taken, weston's pointer in it.
-xdotool mousemove 1200 1000
-sleep 0.2
 xdotool mousemove $((tx + 52)) $((ty + 32))
 sleep 0.2
 xdotool mousemove $((tx + 53)) $((ty + 33))
-# Below weston's panel, whose clock may turn meanwhile.
-body() { "$SHOT" grab 0 40 1024 728 "$WORK/$1.ppm"; }
+# The main frame only: weston's panel, its clock and its tooltips may change
+# meanwhile.
+body() { "$SHOT" grab "$tx" "$ty" 440 320 "$WORK/$1.ppm"; }
 settled() { body a && sleep 0.3 && body b && cmp -s "$WORK/a.ppm" "$WORK/b.ppm"; }
 wait_for settled
 cp "$WORK/a.ppm" "$WORK/before.ppm"
@@ -133,6 +149,22 @@ if wait_for restored; then
 else
   fail "after Esc the window differs from before: $("$SHOT" same "$WORK/before.ppm" "$WORK/now.ppm" 8 | tr '\n' ' ')"
 fi
+
+# Maximised by weston (Super+Shift+M) the window gets buffers of the new
+# size, and the PM desktop fills them: its colour in the bottom right corner
+# of weston's screen, which the 640 x 480 window did not reach.
+corner_teal() { "$SHOT" grab 1000 740 16 16 "$WORK/corner.ppm" && "$SHOT" find "$WORK/corner.ppm" 008080 | grep -q ' 256$'; }
+corner_teal && fail "the PM desktop reached the corner before the window was maximised"
+xdotool key super+shift+m
+if wait_for corner_teal; then
+  pass "maximised, the desktop window fills weston's screen"
+else
+  fail "maximised, the corner of weston's screen does not show the PM desktop"
+fi
+# Our buffers are XRGB (format 1); the pointer's are ARGB.
+grep -E 'create_buffer\(.*, 1\)$' "$WORK/app.err" | grep -q -v ', 640, 480, ' ||
+  fail "no buffer of the maximised size was made"
+kill -0 "$APP" 2>/dev/null || fail "the program ended: $(grep -v '^\[' "$WORK/app.err" | tail -3)"
 
 kill "$APP"
 wait "$APP" 2>/dev/null

@@ -14,10 +14,7 @@ for tool in Xvfb xrdb; do
   command -v "$tool" >/dev/null || { echo "x11_depths: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 
-n=170
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
-unset WAYLAND_DISPLAY TELVANE_DESKTOP TELVANE_NO_SHM
+unset DISPLAY WAYLAND_DISPLAY TELVANE_DESKTOP TELVANE_NO_SHM
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
 cleanup() {
@@ -34,10 +31,12 @@ pass() { echo "x11_depths: ok: $*"; }
 cd "$(dirname "$(readlink -f "$0")")/../.."
 
 start_x() {  # start_x DEPTH [SCALE]
-  Xvfb "$DISPLAY" -screen 0 "1024x768x$1" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and names it when it is ready.
+  : >"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 "1024x768x$1" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XV=$!
-  # Up when it answers (the socket of the one before may still be going).
-  for _ in $(seq 100); do xrdb -query >/dev/null 2>&1 && break; sleep 0.05; done
+  for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -1 "$WORK/display")"
   [ "${2:-1}" = 2 ] && echo "Xft.dpi: 192" | xrdb -merge
   return 0
 }
