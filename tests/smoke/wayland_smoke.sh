@@ -4,9 +4,9 @@
 # at what weston shows and sends the pointer and the keys from.  The desktop
 # window must show (a buffer attached to its surface, the main window on
 # weston's screen), take a click and a key, paint back exactly what it
-# showed before, and follow weston's maximising it.  Where no window can be had (no compositor; a compositor
-# without a seat; one that never answers) it must end with one line and exit
-# code 1.
+# showed before, and follow weston's maximising it.  Where no window can be
+# had (no compositor; a compositor without a seat; one that never answers)
+# it must end with one line and exit code 1.
 set -uo pipefail
 
 BIN="$(readlink -f "$1")"
