@@ -1,6 +1,8 @@
 // The SDL2 display backend: one host window is the PM desktop.  It draws
-// through the window surface only (no renderer, no GL) and blocks until
-// input or the next timer deadline.
+// through the window surface, or on Wayland into shared-memory buffers of
+// its own (sdl_wayland.h); never through a renderer or GL (though SDL 2.26
+// loads EGL for any Wayland window).  It blocks until input or the next
+// timer deadline.
 //
 // Only real displays count: X11 when DISPLAY is set, Wayland when
 // WAYLAND_DISPLAY is, or whatever driver the user names in SDL_VIDEODRIVER.
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +67,59 @@ const char* envOrEmpty(const char* name) {
     return v ? v : "";
 }
 
+// A window that can show nothing more ends the program, saying why, rather
+// than leaving it running unseen.
+[[noreturn]] __attribute__((format(printf, 1, 2))) void failed(const char* format, ...) {
+    char why[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, sizeof why, format, args);
+    va_end(args);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why);
+    std::fflush(stdout);
+    _exit(1);
+}
+
+// ---- a display that never gives the window ---------------------------------
+
+// A compositor or X server that accepts the connection and then never
+// answers, or never shows the window (SDL waits for a Wayland window's first
+// configure without end), would leave the program running unseen.  While the
+// window is being opened, this ends the program after a while, saying so.
+class OpenWatchdog {
+public:
+    static constexpr unsigned kSeconds = 15;
+    OpenWatchdog() {
+        const char* wayland = envOrEmpty("WAYLAND_DISPLAY");
+        const char* x11 = envOrEmpty("DISPLAY");
+        const int n = std::snprintf(line_, sizeof line_, "%s: the display (%s%s%s%s%s%s) gave no window within %u seconds\n",
+                                    program_invocation_short_name, *x11 ? "DISPLAY=" : "", x11,
+                                    *x11 && *wayland ? ", " : "", *wayland ? "WAYLAND_DISPLAY=" : "", wayland,
+                                    !*x11 && !*wayland ? "none" : "", kSeconds);
+        length_ = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof line_ - 1);
+        struct sigaction on {};
+        on.sa_handler = expired;
+        sigemptyset(&on.sa_mask);
+        sigaction(SIGALRM, &on, &before_);
+        alarm(kSeconds);
+    }
+    ~OpenWatchdog() {
+        alarm(0);
+        sigaction(SIGALRM, &before_, nullptr);
+    }
+    OpenWatchdog(const OpenWatchdog&) = delete;
+    OpenWatchdog& operator=(const OpenWatchdog&) = delete;
+
+private:
+    static void expired(int) {
+        if (write(STDERR_FILENO, line_, length_) < 0) {}
+        _exit(1);
+    }
+    static inline char line_[512];
+    static inline size_t length_ = 0;
+    struct sigaction before_ {};
+};
+
 // ---- X11: a lost connection ends the program -------------------------------
 
 char g_displayName[256];
@@ -95,6 +151,12 @@ void watchX11Connection() {
 
 bool initVideo(char* error, size_t errorSize) {
     const char* named = envOrEmpty("SDL_VIDEODRIVER");
+    char unusable[256];
+    if (std::strcmp(named, "wayland") == 0 && !waylandUsable(unusable, sizeof unusable)) {
+        std::snprintf(error, errorSize, "cannot open the display: WAYLAND_DISPLAY=%s %s", envOrEmpty("WAYLAND_DISPLAY"),
+                      unusable);
+        return false;
+    }
     if (*named) {
         // The user's choice, whatever it is.
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
@@ -111,9 +173,13 @@ bool initVideo(char* error, size_t errorSize) {
     char why[512] = "";
     auto attempt = [&](const char* driver, const char* display, const char* variable) {
         if (!*display) return false;
+        const size_t used = std::strlen(why);
+        if (std::strcmp(driver, "wayland") == 0 && !waylandUsable(unusable, sizeof unusable)) {
+            std::snprintf(why + used, sizeof why - used, "%s%s=%s %s", used ? "; " : "", variable, display, unusable);
+            return false;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-        const size_t used = std::strlen(why);
         std::snprintf(why + used, sizeof why - used, "%s%s=%s does not answer", used ? "; " : "", variable,
                       display);
         return false;
@@ -126,12 +192,14 @@ bool initVideo(char* error, size_t errorSize) {
 }  // namespace
 
 SdlDesktop::~SdlDesktop() {
+    wayland_.reset();  // before the window and the display it draws into
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (window_) SDL_DestroyWindow(window_);
     if (initialised_) SDL_Quit();
 }
 
 bool SdlDesktop::open(int& width, int& height, char* error, size_t errorSize) {
+    OpenWatchdog watchdog;
     const int wantW = width, wantH = height;
     // Keep GL, Mesa and LLVM out of the process: we only need a surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -165,6 +233,24 @@ bool SdlDesktop::open(int& width, int& height, char* error, size_t errorSize) {
         return false;
     }
     if (onX11) xfd_ = x11ConnectionFd(window_);
+    // Something must show the picture: the window's surface, or on Wayland,
+    // where SDL gives none without GL, buffers of our own.
+    if (!SDL_GetWindowSurface(window_)) {
+        char surfaceWhy[256];
+        std::snprintf(surfaceWhy, sizeof surfaceWhy, "%s", SDL_GetError());
+        char waylandWhy[256] = "";
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+            wayland_ = std::make_unique<WaylandFramebuffer>();
+            if (wayland_->open(window_, waylandWhy, sizeof waylandWhy)) return true;
+            wayland_.reset();
+        }
+        // SDL's X11 surfaces know 15, 16 and 24-bit screens only (30 and
+        // 8 bits are "Unknown window pixel format").
+        std::snprintf(error, errorSize, "the desktop window cannot draw on this screen (SDL video driver %s: %s)%s",
+                      SDL_GetCurrentVideoDriver(), waylandWhy[0] ? waylandWhy : surfaceWhy[0] ? surfaceWhy : "no surface",
+                      onX11 && std::strstr(surfaceWhy, "pixel format") ? "; it needs 15, 16 or 24-bit colour" : "");
+        return false;
+    }
     return true;
 }
 
@@ -175,28 +261,35 @@ void SdlDesktop::setTitle(const char* utf8) {
 void SdlDesktop::present(const uint32_t* pixels, int width, int height, const PmSdlRect* dirty,
                          size_t count) {
     if (!window_ || !pixels || width <= 0 || height <= 0) return;
+    if (wayland_) return presentWayland(pixels, width, height, dirty, count);
+    // The surface goes with every change of the window's size.
     SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!s) return;
+    if (!s) failed("the host window lost its surface: %s", SDL_GetError());
+    presentSurface(s, pixels, width, height, dirty, count);
+}
+
+template <class Flush>
+void SdlDesktop::copy(const uint32_t* pixels, int width, int height, const PmSdlRect* dirty, size_t count,
+                      const Target& t, Flush&& flush) {
     const int scale = events_.scale();
     // The picture holds 0x00RRGGBB; the usual X11 surface holds the same, so
     // rows are copied as they are.
-    const bool sameLayout =
-        s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
-    const uint32_t alpha = s->format->Amask;
-    // Handed to SDL a batch at a time: a fixed buffer, no allocation.
+    const bool sameLayout = !t.format || t.format->format == SDL_PIXELFORMAT_RGB888 ||
+                            t.format->format == SDL_PIXELFORMAT_ARGB8888;
+    const uint32_t alpha = t.format ? t.format->Amask : 0;
+    // Handed on a batch at a time: a fixed buffer, no allocation.
     constexpr size_t kBatch = 128;
     SDL_Rect rects[kBatch];
     size_t batched = 0;
-    SDL_LockSurface(s);
     for (size_t i = 0; i < count; ++i) {
         const int x0 = std::max(dirty[i].x0, 0), y0 = std::max(dirty[i].y0, 0);
-        const int x1 = std::min({dirty[i].x1, width, s->w / scale});
-        const int y1 = std::min({dirty[i].y1, height, s->h / scale});
+        const int x1 = std::min({dirty[i].x1, width, t.width / scale});
+        const int y1 = std::min({dirty[i].y1, height, t.height / scale});
         if (x0 >= x1 || y0 >= y1) continue;
         for (int y = y0; y < y1; ++y) {
             const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
             for (int sy = 0; sy < scale; ++sy) {
-                auto* dst = static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y * scale + sy) * s->pitch;
+                uint8_t* dst = t.pixels + static_cast<ptrdiff_t>(y * scale + sy) * t.pitch;
                 if (sameLayout && scale == 1 && !alpha) {
                     std::memcpy(dst + x0 * 4, src + x0, static_cast<size_t>(x1 - x0) * 4);
                 } else if (sameLayout) {
@@ -204,10 +297,10 @@ void SdlDesktop::present(const uint32_t* pixels, int width, int height, const Pm
                     for (int x = x0; x < x1; ++x)
                         for (int sx = 0; sx < scale; ++sx) out[x * scale + sx] = src[x] | alpha;
                 } else {
-                    const int bpp = s->format->BytesPerPixel;
+                    const int bpp = t.format->BytesPerPixel;
                     for (int x = x0; x < x1; ++x) {
                         uint32_t c = src[x];
-                        uint32_t v = SDL_MapRGB(s->format, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+                        uint32_t v = SDL_MapRGB(t.format, (c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
                         for (int sx = 0; sx < scale; ++sx) std::memcpy(dst + (x * scale + sx) * bpp, &v, bpp);
                     }
                 }
@@ -215,14 +308,37 @@ void SdlDesktop::present(const uint32_t* pixels, int width, int height, const Pm
         }
         rects[batched++] = {x0 * scale, y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale};
         if (batched == kBatch) {
-            SDL_UnlockSurface(s);
-            SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(batched));
-            SDL_LockSurface(s);
+            flush(rects, batched);
             batched = 0;
         }
     }
+    if (batched) flush(rects, batched);
+}
+
+void SdlDesktop::presentSurface(SDL_Surface* s, const uint32_t* pixels, int width, int height,
+                                const PmSdlRect* dirty, size_t count) {
+    SDL_LockSurface(s);
+    const Target target{static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h, s->format};
+    copy(pixels, width, height, dirty, count, target, [&](const SDL_Rect* rects, size_t n) {
+        SDL_UnlockSurface(s);
+        SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(n));
+        SDL_LockSurface(s);
+    });
     SDL_UnlockSurface(s);
-    if (batched) SDL_UpdateWindowSurfaceRects(window_, rects, static_cast<int>(batched));
+}
+
+void SdlDesktop::presentWayland(const uint32_t* pixels, int width, int height, const PmSdlRect* dirty,
+                                size_t count) {
+    int w = 0, h = 0, stride = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    char why[256];
+    uint32_t* buffer = wayland_->begin(w, h, stride, why, sizeof why);
+    if (!buffer) failed("%s", why);
+    const Target target{reinterpret_cast<uint8_t*>(buffer), stride * 4, w, h, nullptr};
+    copy(pixels, width, height, dirty, count, target,
+         [&](const SDL_Rect* rects, size_t n) { wayland_->damage(rects, n); });
+    wayland_->commit();
 }
 
 std::optional<PmSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> deadlineMs) {

@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_module_abi.h"
+#include "backends/sdl/sdl_wayland.h"
 
 namespace pm::sdl {
 
@@ -40,7 +42,24 @@ public:
     bool clipboardText(void (*take)(void*, const char*, size_t), void* context);
 
 private:
+    // Where present() draws: rows of `pitch` bytes; format nullptr for the
+    // picture's own 0x00RRGGBB.
+    struct Target {
+        uint8_t* pixels;
+        int pitch, width, height;
+        const SDL_PixelFormat* format;
+    };
+    // Copies the dirty part of the picture, enlarged, into target; calls
+    // flush with the screen rectangles copied, a batch at a time.
+    template <class Flush>
+    void copy(const uint32_t* pixels, int width, int height, const PmSdlRect* dirty, size_t count,
+              const Target& target, Flush&& flush);
+    void presentSurface(SDL_Surface* s, const uint32_t* pixels, int width, int height, const PmSdlRect* dirty,
+                        size_t count);
+    void presentWayland(const uint32_t* pixels, int width, int height, const PmSdlRect* dirty, size_t count);
+
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<WaylandFramebuffer> wayland_;  // on Wayland, where SDL gives no surface
     SDL_AudioDeviceID audio_ = 0;
     bool audioFailed_ = false;
     bool initialised_ = false;

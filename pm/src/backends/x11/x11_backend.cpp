@@ -59,12 +59,12 @@ public:
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
         for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
         c_.screen = it.data;
-        if (!c_.screen || c_.screen->root_depth != 24 || !hasZPixmap32(setup)) {
-            error = "the X screen needs 24-bit colour with 32 bits per pixel";
+        if (!c_.screen) {
+            error = "the display has no screen " + std::to_string(screenNumber);
             return false;
         }
-        // Images go in the server's byte order (another machine's may differ).
-        c_.swapPixels = (setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST) != (std::endian::native == std::endian::big);
+        const std::optional<x11::PixelFormat> format = x11::screenPixelFormat(setup, c_.screen, error);
+        if (!format) return false;
         // The resources go out before the atoms, so both answers come in one round.
         const auto resources = xcb_get_property(c_.conn, 0, c_.screen->root, XCB_ATOM_RESOURCE_MANAGER,
                                                 XCB_ATOM_STRING, 0, 1 << 16);
@@ -82,7 +82,7 @@ public:
         monitors_.start(randrEvent_);
         windows_.setWorkAreas(monitors_.workAreas());
         keyboard_.start(c_.conn);
-        presenter_.start(shm && shm->present && !host::Host::current().environment("NO_SHM"));
+        presenter_.start(shm && shm->present && !host::Host::current().environment("NO_SHM"), *format);
         width = width_ = c_.screen->width_in_pixels / c_.scale;
         height = height_ = c_.screen->height_in_pixels / c_.scale;
         return true;
@@ -199,12 +199,6 @@ private:
         const xcb_screen_t& s = *c_.screen;
         return x11::screenScale(text, s.width_in_pixels, s.height_in_pixels, s.width_in_millimeters,
                                 s.height_in_millimeters);
-    }
-
-    static bool hasZPixmap32(const xcb_setup_t* setup) {
-        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-            if (f.data->depth == 24 && f.data->bits_per_pixel == 32) return true;
-        return false;
     }
 
     // The display went away: nothing can be shown or closed any more, so

@@ -32,7 +32,6 @@ struct Connection {
     xcb_screen_t* screen = nullptr;
     Atoms atoms{};
     int scale = 1;  // each PM pixel is scale x scale pixels of the screen
-    bool swapPixels = false;  // the server takes images in the other byte order
     // The last input event: its time for focus and grab requests, and where
     // the last button went down, for a drag handed to the window manager.
     xcb_timestamp_t lastTime = XCB_CURRENT_TIME;

@@ -15,8 +15,9 @@ Presenter::~Presenter() {
     if (gc_) xcb_free_gc(c_.conn, gc_);
 }
 
-void Presenter::start(bool shm) {
+void Presenter::start(bool shm, const PixelFormat& format) {
     shm_ = shm;
+    format_ = format;
     gc_ = xcb_generate_id(c_.conn);
     uint32_t noExposures = 0;
     xcb_create_gc(c_.conn, gc_, c_.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -55,8 +56,9 @@ void Presenter::release(Segment& s) {
 }
 
 bool Presenter::provideFramebuffer(gfx::Framebuffer& fb, int width, int height) {
-    // At a larger scale the server never reads a surface itself.
-    if (c_.scale != 1) return false;
+    // At a larger scale, or in another pixel format, the server never reads
+    // a surface itself.
+    if (c_.scale != 1 || !format_.native()) return false;
     Segment s;
     if (!attach(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, s)) return false;
     auto* pixels = reinterpret_cast<uint32_t*>(s.addr);
@@ -77,8 +79,8 @@ unsigned Presenter::put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point
         return xcb_shm_put_image(c_.conn, xid, gc_, static_cast<uint16_t>(fb.width()),
                                  static_cast<uint16_t>(fb.height()), static_cast<uint16_t>(r.x0),
                                  static_cast<uint16_t>(r.y0), static_cast<uint16_t>(r.width()),
-                                 static_cast<uint16_t>(r.height()), dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                                 seg->second, 0)
+                                 static_cast<uint16_t>(r.height()), dx, dy, static_cast<uint8_t>(format_.depth()),
+                                 XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg->second, 0)
             .sequence;
     }
     unsigned seq = 0;
@@ -87,19 +89,22 @@ unsigned Presenter::put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point
     return seq;
 }
 
-// `rows` rows of r from fb, each pixel scale x scale times.
-void Presenter::enlarge(const gfx::Framebuffer& fb, const gfx::Rect& r, int rows, uint32_t* out) const {
+// `rows` rows of r from fb, each pixel scale x scale times, in the screen's
+// pixel format.
+void Presenter::enlarge(const gfx::Framebuffer& fb, const gfx::Rect& r, int rows, uint8_t* out) const {
     const int s = c_.scale;
-    const size_t w = static_cast<size_t>(r.width()) * static_cast<size_t>(s);
+    const size_t w = format_.rowBytes(r.width() * s);
     for (int y = 0; y < rows; ++y) {
         const uint32_t* src = fb.pixels() + static_cast<size_t>(r.y0 + y) * static_cast<size_t>(fb.width()) + r.x0;
-        uint32_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(s) * w;
-        if (s == 1) {
-            std::memcpy(row, src, w * 4);
-            continue;
-        }
-        for (int x = 0; x < r.width(); ++x) std::fill_n(row + static_cast<size_t>(x) * static_cast<size_t>(s), s, src[x]);
-        for (int k = 1; k < s; ++k) std::memcpy(row + static_cast<size_t>(k) * w, row, w * 4);
+        uint8_t* row = out + static_cast<size_t>(y) * static_cast<size_t>(s) * w;
+        if (!format_.native())
+            format_.convertRow(src, r.width(), s, row);
+        else if (s == 1)
+            std::memcpy(row, src, w);
+        else
+            for (int x = 0; x < r.width(); ++x)
+                std::fill_n(reinterpret_cast<uint32_t*>(row) + static_cast<size_t>(x) * static_cast<size_t>(s), s, src[x]);
+        for (int k = 1; k < s; ++k) std::memcpy(row + static_cast<size_t>(k) * w, row, w);
     }
 }
 
@@ -126,11 +131,11 @@ unsigned Presenter::putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, cons
     const int s = c_.scale;
     const auto w = static_cast<uint16_t>(r.width() * s), h = static_cast<uint16_t>(r.height() * s);
     size_t offset = 0;
-    uint8_t* p = stage(static_cast<size_t>(w) * h * 4, offset);
+    uint8_t* p = stage(format_.rowBytes(w) * h, offset);
     if (!p) return 0;
-    enlarge(fb, r, r.height(), reinterpret_cast<uint32_t*>(p));
-    return xcb_shm_put_image(c_.conn, xid, gc_, w, h, 0, 0, w, h, dx, dy, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                             staging_.seg, static_cast<uint32_t>(offset))
+    enlarge(fb, r, r.height(), p);
+    return xcb_shm_put_image(c_.conn, xid, gc_, w, h, 0, 0, w, h, dx, dy, static_cast<uint8_t>(format_.depth()),
+                             XCB_IMAGE_FORMAT_Z_PIXMAP, 0, staging_.seg, static_cast<uint32_t>(offset))
         .sequence;
 }
 
@@ -138,22 +143,18 @@ unsigned Presenter::putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, cons
 unsigned Presenter::putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
                                   int16_t dy) {
     const int s = c_.scale;
-    const size_t rowBytes = static_cast<size_t>(r.width()) * static_cast<size_t>(s) * 4 * static_cast<size_t>(s);
-    // The largest request the server takes (BIG-REQUESTS' when it has it,
-    // asked for at connection time), less the request's own header.
+    const size_t rowBytes = format_.rowBytes(r.width() * s) * static_cast<size_t>(s);
     const size_t maxBytes = static_cast<size_t>(xcb_get_maximum_request_length(c_.conn)) * 4 - 64;
     const int rowsPerRequest = std::max<int>(1, static_cast<int>(maxBytes / rowBytes));
-    std::vector<uint32_t> buf;
+    std::vector<uint8_t> buf;
     unsigned seq = 0;
     for (int y = r.y0; y < r.y1; y += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, r.y1 - y);
-        buf.resize(rows * rowBytes / 4);
+        buf.resize(static_cast<size_t>(rows) * rowBytes);
         enlarge(fb, {r.x0, y, r.x1, y + rows}, rows, buf.data());
-        if (c_.swapPixels)
-            for (uint32_t& p : buf) p = __builtin_bswap32(p);
         seq = xcb_put_image(c_.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, xid, gc_, static_cast<uint16_t>(r.width() * s),
-                            static_cast<uint16_t>(rows * s), dx, static_cast<int16_t>(dy + (y - r.y0) * s), 0, 24,
-                            static_cast<uint32_t>(buf.size() * 4), reinterpret_cast<const uint8_t*>(buf.data()))
+                            static_cast<uint16_t>(rows * s), dx, static_cast<int16_t>(dy + (y - r.y0) * s), 0,
+                            static_cast<uint8_t>(format_.depth()), static_cast<uint32_t>(buf.size()), buf.data())
                   .sequence;
     }
     return seq;

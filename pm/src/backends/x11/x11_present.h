@@ -3,7 +3,9 @@
 // reads the window's pixels straight from it.  At a larger scale each
 // dirty part is first enlarged into a shared staging buffer of that part's
 // size.  A server on another machine, which cannot see our memory, gets the
-// pixels inside the requests.
+// pixels inside the requests.  On a screen that holds pixels in another
+// layout (16 or 30 bits) the pixels are converted on the way, as they are
+// enlarged.
 #pragma once
 
 #include <xcb/shm.h>
@@ -13,6 +15,7 @@
 #include <map>
 
 #include "backends/x11/x11_connection.h"
+#include "backends/x11/x11_pixel_format.h"
 #include "gfx/framebuffer.h"
 
 namespace pm::x11 {
@@ -24,8 +27,9 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // After the connection is open; shm: the server shares our memory.
-    void start(bool shm);
+    // After the connection is open; shm: the server shares our memory;
+    // format: how the screen holds a pixel.
+    void start(bool shm, const PixelFormat& format = {});
     // Places a surface in shared memory; false leaves it to the caller.
     bool provideFramebuffer(gfx::Framebuffer& fb, int width, int height);
 
@@ -43,14 +47,15 @@ private:
     bool attach(size_t bytes, Segment& out);
     void release(Segment& s);
     uint8_t* stage(size_t bytes, size_t& offset);
-    void enlarge(const gfx::Framebuffer& fb, const gfx::Rect& r, int rows, uint32_t* out) const;
+    void enlarge(const gfx::Framebuffer& fb, const gfx::Rect& r, int rows, uint8_t* out) const;
+    // Each answers the sequence number of its last request, 0 when it sent none.
     unsigned putStaged(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx, int16_t dy);
-    unsigned putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx,
-                           int16_t dy);
+    unsigned putInRequests(xcb_window_t xid, const gfx::Framebuffer& fb, const gfx::Rect& r, int16_t dx, int16_t dy);
 
     Connection& c_;
     xcb_gcontext_t gc_ = 0;
     bool shm_ = false;
+    PixelFormat format_;
     std::map<const uint32_t*, xcb_shm_seg_t> surfaces_;  // shared surfaces by their pixels
     Segment staging_;
     size_t stagingUsed_ = 0;   // bytes the server may still be reading
