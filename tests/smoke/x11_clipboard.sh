@@ -52,7 +52,9 @@ wait_for() {  # retries for up to 5 s
   for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
   return 1
 }
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+window_named() {  # xdotool can hang when a window goes while it searches
+  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
+}
 main_shown() { [ -n "$(window_named "$TITLE")$(xdotool search --class telvane 2>/dev/null | head -1)" ]; }
 if ! wait_for main_shown; then
   fail "the program showed no window: $(cat "$WORK/out.log")"

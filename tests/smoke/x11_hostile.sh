@@ -43,7 +43,9 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+window_named() {  # xdotool can hang when a window goes while it searches
+  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
+}
 wait_for() {  # wait_for COMMAND...: retries for up to 5 s
   for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
   return 1
@@ -67,7 +69,8 @@ alive() { kill -0 "$APP" 2>/dev/null; }
 main_shown() { [ -n "$(window_named "$TITLE")" ]; }
 main_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(window_named "$TITLE")))" ]; }
 episode_shown() { [ -n "$(window_named "$EPISODE")" ]; }
-episode_viewable() { xwininfo -id "$(window_named "$EPISODE")" 2>/dev/null | grep -q IsViewable; }
+# (xwininfo without a window asks for a click: never call it with none.)
+episode_viewable() { local id; id="$(window_named "$EPISODE")"; [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; }
 episode_gone() { [ -z "$(window_named "$EPISODE")" ]; }
 # Ctrl+R opens the next episode's dialog and Return closes it again.
 answers_ctrl_r() {

@@ -55,7 +55,9 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+window_named() {  # xdotool can hang when a window goes while it searches
+  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
+}
 wait_for() {  # wait_for COMMAND...: retries for up to 5 s
   for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
   return 1

@@ -59,7 +59,9 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+window_named() {  # xdotool can hang when a window goes while it searches
+  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
+}
 wait_for() {  # wait_for COMMAND...: retries for up to 5 s
   for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
   return 1
@@ -80,7 +82,9 @@ popups() {  # viewable override-redirect windows of the program
 has_popup() { [ -n "$(popups)" ]; }
 no_popup() { [ -z "$(popups)" ]; }
 alive() { kill -0 "$APP" 2>/dev/null; }
-main_viewable() { xwininfo -id "$(window_named "$TITLE")" 2>/dev/null | grep -q IsViewable; }
+# (xwininfo without a window asks for a click: never call it with none.)
+viewable() { local id; id="$(window_named "$1")"; [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; }
+main_viewable() { viewable "$TITLE"; }
 moveresizes() { grep -c "_NET_WM_MOVERESIZE" "$WORK/root.log"; }
 # The pointer pressed at (x, y), moved in three steps by (dx, dy), released.
 drag() {
@@ -168,7 +172,7 @@ fi
 if open_menu; then
   "$FLOOR" &
   OTHER=$!
-  floor_viewable() { xwininfo -id "$(window_named floor)" 2>/dev/null | grep -q IsViewable; }
+  floor_viewable() { viewable floor; }
   wait_for floor_viewable && xdotool windowfocus "$(window_named floor)"
   if wait_for no_popup; then pass "the pull-down closed when another program took the focus"
   else fail "the pull-down stayed open after the focus left"; fi
