@@ -20,7 +20,8 @@ namespace {
 
 size_t hostChildren(void*, PmA11yId id, PmA11yId* out, size_t cap) {
     const std::vector<PmA11yId> c = childrenOf(id);
-    std::memcpy(out, c.data(), std::min(cap, c.size()) * sizeof(PmA11yId));
+    // The module may ask for the count alone, with no room (out null).
+    if (out && cap && !c.empty()) std::memcpy(out, c.data(), std::min(cap, c.size()) * sizeof(PmA11yId));
     return c.size();
 }
 
@@ -28,7 +29,7 @@ int32_t hostNode(void*, PmA11yId id, PmA11yNode* node) { return nodeOf(id, *node
 
 size_t hostText(void*, PmA11yId id, int32_t kind, int32_t index, char* out, size_t cap) {
     const std::string t = textOf(id, static_cast<PmA11yTextKind>(kind), index);
-    if (cap) {
+    if (out && cap) {
         const size_t n = std::min(cap - 1, t.size());
         std::memcpy(out, t.data(), n);
         out[n] = '\0';
