@@ -8,6 +8,7 @@
 # paste another program's text into the search field; turn the wheel over
 # the help page and compare it with the arrow key's step.
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
 BIN="$(readlink -f "$1")"
 PIXEL="$(readlink -f "$2")"
@@ -48,13 +49,6 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-wait_for() {  # retries for up to 5 s
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-window_named() {  # xdotool can hang when a window goes while it searches
-  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
-}
 main_shown() { [ -n "$(window_named "$TITLE")$(xdotool search --class telvane 2>/dev/null | head -1)" ]; }
 if ! wait_for main_shown; then
   fail "the program showed no window: $(cat "$WORK/out.log")"
@@ -73,17 +67,6 @@ search_and_open() {  # a word only one page holds: Search, the word, Enter, Ente
 
 # Under openbox, which keeps Alt+Space for its own window menu, Shift+Esc
 # opens the program's system menu: a menu window of the program shows.
-popups() {
-  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-    info="$(xwininfo -id "$w" 2>/dev/null)"
-    if grep -q "Override Redirect State: yes" <<<"$info" && grep -q "IsViewable" <<<"$info" &&
-       xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"telvane"'; then
-      echo "$w"
-    fi
-  done
-}
-has_popup() { [ -n "$(popups)" ]; }
-no_popup() { [ -z "$(popups)" ]; }
 if [ "$MODE" = seamless ]; then
   keys shift+Escape
   wait_for has_popup && pass "Shift+Esc opens the system menu under openbox" || fail "Shift+Esc showed no menu"

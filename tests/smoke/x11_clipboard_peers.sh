@@ -7,6 +7,7 @@
 # searched for), and a clipboard manager that takes the copied text at the
 # program's end and serves it after the program has gone.
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
 BIN="$(readlink -f "$1")"
 PEER="$(readlink -f "$2")"
@@ -46,13 +47,6 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-wait_for() {  # retries for up to 5 s
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-window_named() {  # xdotool can hang when a window goes while it searches
-  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
-}
 main_shown() { [ -n "$(window_named "$TITLE")" ]; }
 help_shown() { [ -n "$(window_named "Telvane Help")" ]; }
 help_gone() { [ -z "$(window_named "Telvane Help")" ]; }

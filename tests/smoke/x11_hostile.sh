@@ -5,6 +5,7 @@
 # far beyond the screen.  The program must keep running, show what it
 # shows, and answer Ctrl+R afterwards.
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
 BIN="$(readlink -f "$1")"
 POKE="$(readlink -f "$2")"
@@ -43,34 +44,11 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-window_named() {  # xdotool can hang when a window goes while it searches
-  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
-}
-wait_for() {  # wait_for COMMAND...: retries for up to 5 s
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-popups() {
-  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-    info="$(xwininfo -id "$w" 2>/dev/null)"
-    if grep -q "Override Redirect State: yes" <<<"$info" && grep -q "IsViewable" <<<"$info" &&
-       xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"telvane"'; then
-      echo "$w"
-    fi
-  done
-}
-has_popup() { [ -n "$(popups)" ]; }
-no_popup() { [ -z "$(popups)" ]; }
 alive() { kill -0 "$APP" 2>/dev/null; }
 main_shown() { [ -n "$(window_named "$TITLE")" ]; }
 main_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(window_named "$TITLE")))" ]; }
 episode_shown() { [ -n "$(window_named "$EPISODE")" ]; }
-# (xwininfo without a window asks for a click: never call it with none.)
-episode_viewable() { local id; id="$(window_named "$EPISODE")"; [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; }
+episode_viewable() { viewable "$EPISODE"; }
 episode_gone() { [ -z "$(window_named "$EPISODE")" ]; }
 # Ctrl+R opens the next episode's dialog and Return closes it again.
 answers_ctrl_r() {

@@ -8,6 +8,7 @@
 # on the right one), scale2 (Xft.dpi 192 with a bottom panel, and a window
 # manager move to an odd position), i3, herbstluftwm (tiling window managers).
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
 BIN="$(readlink -f "$1")"
 MODE="$2"
@@ -107,19 +108,7 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-window_named() {  # xdotool can hang when a window goes while it searches
-  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
-}
-wait_for() {  # wait_for COMMAND...: retries for up to 5 s
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-geometry() {
-  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-# (xwininfo without a window asks for a click: never call it with none.)
-shown() { local id; id="$(window_named "$1")"; [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; }
+shown() { viewable "$1"; }
 gone() { ! shown "$1"; }
 popup() {
   for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do

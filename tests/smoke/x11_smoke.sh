@@ -4,6 +4,7 @@
 # dialogs transient for their owner, menus and tooltips override-redirect,
 # moves through the window manager reaching PM, and no SDL in the process.
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
 BIN="$(readlink -f "$1")"
 PIXEL="$(readlink -f "$2")"  # x11_measure, which reads screen pixels
@@ -55,29 +56,6 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-window_named() {  # xdotool can hang when a window goes while it searches
-  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
-}
-wait_for() {  # wait_for COMMAND...: retries for up to 5 s
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-geometry() {  # x y width height of a window on the screen
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-# Viewable override-redirect windows of the program, one id a line.
-popups() {
-  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-    info="$(xwininfo -id "$w" 2>/dev/null)"
-    if grep -q "Override Redirect State: yes" <<<"$info" && grep -q "IsViewable" <<<"$info" &&
-       xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"telvane"'; then
-      echo "$w"
-    fi
-  done
-}
-has_popup() { [ -n "$(popups)" ]; }
-no_popup() { [ -z "$(popups)" ]; }
 about_shown() { [ -n "$(window_named "$ABOUT")" ]; }
 about_gone() { [ -z "$(window_named "$ABOUT")" ]; }
 main_shown() { [ -n "$(window_named "$TITLE")" ]; }

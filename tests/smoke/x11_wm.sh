@@ -7,6 +7,7 @@
 #
 #   x11_wm.sh PROGRAM X11_POKE X11_FLOOR none|twm|ctwm|openbox
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
 BIN="$(readlink -f "$1")"
 POKE="$(readlink -f "$2")"
@@ -59,31 +60,7 @@ cd "$(dirname "$(readlink -f "$0")")/../.."
 "$BIN" >"$WORK/out.log" 2>&1 &
 APP=$!
 
-window_named() {  # xdotool can hang when a window goes while it searches
-  timeout 5 xdotool search --name "^$1\$" 2>/dev/null | head -1
-}
-wait_for() {  # wait_for COMMAND...: retries for up to 5 s
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-geometry() {  # x y width height of a window on the screen
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-popups() {  # viewable override-redirect windows of the program
-  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-    info="$(xwininfo -id "$w" 2>/dev/null)"
-    if grep -q "Override Redirect State: yes" <<<"$info" && grep -q "IsViewable" <<<"$info" &&
-       xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"telvane"'; then
-      echo "$w"
-    fi
-  done
-}
-has_popup() { [ -n "$(popups)" ]; }
-no_popup() { [ -z "$(popups)" ]; }
 alive() { kill -0 "$APP" 2>/dev/null; }
-# (xwininfo without a window asks for a click: never call it with none.)
-viewable() { local id; id="$(window_named "$1")"; [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; }
 main_viewable() { viewable "$TITLE"; }
 moveresizes() { grep -c "_NET_WM_MOVERESIZE" "$WORK/root.log"; }
 # The pointer pressed at (x, y), moved in three steps by (dx, dy), released.
