@@ -66,6 +66,12 @@ else
 fi
 # A compositor that takes the connection and then never answers (stopped):
 # after a while, one line and exit code 1, not a program waiting unseen.
+# (weston has been seen to end on a hangup meanwhile: then one more is started.)
+if ! kill -0 "$HEADLESS" 2>/dev/null; then
+  weston --backend=headless-backend.so --socket=wl-headless --idle-time=0 >"$WORK/headless.log" 2>&1 &
+  HEADLESS=$!
+  wait_for test -S "$XDG_RUNTIME_DIR/wl-headless" || fail "headless weston did not start again: $(tail -3 "$WORK/headless.log")"
+fi
 kill -STOP "$HEADLESS"
 started=$SECONDS
 refused stopped "a compositor that never answers" "gave no window within" WAYLAND_DISPLAY=wl-headless
