@@ -12,10 +12,16 @@
 #include "helpc.h"
 
 namespace {
-void decodeAndCheck(std::span<const uint8_t> bytes) {
+// exact: the bytes came whole from the compiler's layout, so they write back
+// the same; otherwise a library laid out another way (bodies in another
+// order, gaps) only has to write back to one that reads the same.
+void decodeAndCheck(std::span<const uint8_t> bytes, bool exact) {
     std::string error;
     if (auto lib = pm::help::decodeLibrary(bytes, error)) {
-        if (pm::help::encodeLibrary(*lib) != std::vector<uint8_t>(bytes.begin(), bytes.end())) std::abort();
+        const std::vector<uint8_t> again = pm::help::encodeLibrary(*lib);
+        if (exact && again != std::vector<uint8_t>(bytes.begin(), bytes.end())) std::abort();
+        auto back = pm::help::decodeLibrary(again, error);
+        if (!back || pm::help::encodeLibrary(*back) != again) std::abort();
         (void)lib->search("a");
         for (const pm::help::Panel& p : lib->panels) (void)p.plainText();
     }
@@ -24,7 +30,7 @@ void decodeAndCheck(std::span<const uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
-    decodeAndCheck(bytes);
+    decodeAndCheck(bytes, true);
     // The same bytes with the size and checksum made right, so that the
     // fuzzer reaches what lies behind them.
     if (size >= pm::help::format::kHeaderSize) {
@@ -34,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         };
         set32(12, static_cast<uint32_t>(size));
         set32(16, pm::help::format::checksum(std::span<const uint8_t>(sealed).subspan(pm::help::format::kChecksumStart)));
-        decodeAndCheck(sealed);
+        decodeAndCheck(sealed, false);
     }
     std::string error;
     // The same bytes as help source.
