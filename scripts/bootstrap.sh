@@ -9,7 +9,7 @@ PACKAGES=(
   libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fontconfig fonts-dejavu-core fonts-liberation
-  xvfb xauth weston libwayland-dev openbox twm ctwm xdotool xclip wmctrl x11-utils x11-apps x11-xkb-utils xkb-data x11-xserver-utils i3-wm herbstluftwm libxdamage-dev libxtst-dev xrestop
+  xvfb xauth weston libwayland-dev openbox twm ctwm xdotool xclip wmctrl x11-utils x11-apps x11-xkb-utils xkb-data x11-xserver-utils i3-wm herbstluftwm xserver-xephyr libxdamage-dev libxtst-dev xrestop
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi dbus
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
   clang libclang-rt-dev
