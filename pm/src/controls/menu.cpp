@@ -134,6 +134,20 @@ MRESULT queryItemRect(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+void menuInvalidateItem(HWND menu, int index) {
+    Window* w = Desktop::current()->window(menu);
+    MenuData* m = menuData(menu);
+    if (!w || !m || index < 0 || index >= static_cast<int>(m->items.size())) return;
+    const bool laidOut = m->actionBar ? m->layoutWidth == w->cx : m->layoutWidth >= 0;
+    if (!laidOut) {  // the items move at the next paint: all of it
+        WinInvalidateRect(menu, nullptr, FALSE);
+        return;
+    }
+    // One pixel around: a pressed bitmap is drawn one pixel down and right.
+    RECTL r = fromLocal(m->items[static_cast<size_t>(index)].rect.inflated(1), w->cy);
+    WinInvalidateRect(menu, &r, FALSE);
+}
+
 void buildMenuItems(HWND menu, const std::vector<res::MenuItemTemplate>& items) {
     MenuData* m = menuData(menu);
     if (!m) return;
@@ -246,8 +260,9 @@ MRESULT setItemAttr(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (!f.menu) return MRFROMSHORT(FALSE);
     const USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
     USHORT& a = menuData(f.menu)->items[f.index].attr;
+    const USHORT was = a;
     a = static_cast<USHORT>((a & ~mask) | (value & mask));
-    WinInvalidateRect(f.menu, nullptr, FALSE);
+    if (a != was) menuInvalidateItem(f.menu, f.index);
     return MRFROMSHORT(TRUE);
 }
 

@@ -46,6 +46,9 @@ gfx::Rect layoutPulldown(MenuData& m);  // returns the size the window needs
 void paintMenu(HWND hwnd);
 char mnemonicOf(const MenuItemData& item);  // upper-cased, 0 if none
 
+// Repaints the one item (an item's look changed, not the layout).
+void menuInvalidateItem(HWND menu, int index);
+
 // Building from templates (menu.cpp).
 void buildMenuItems(HWND menu, const std::vector<res::MenuItemTemplate>& items);
 

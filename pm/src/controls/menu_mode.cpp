@@ -31,8 +31,19 @@ HWND commandTarget() { return mode().popup ? mode().popupOwner : WinQueryWindow(
 void select(HWND menu, int index) {
     MenuData* m = menuData(menu);
     if (!m || m->selected == index) return;
+    const int was = m->selected;
     m->selected = index;
-    WinInvalidateRect(menu, nullptr, FALSE);
+    menuInvalidateItem(menu, was);
+    menuInvalidateItem(menu, index);
+}
+
+// Sets the bitmap item held down, repainting the one that was and the one that is.
+void press(HWND menu, MenuData& m, int index) {
+    if (m.pressed == index) return;
+    const int was = m.pressed;
+    m.pressed = index;
+    menuInvalidateItem(menu, was);
+    menuInvalidateItem(menu, index);
 }
 
 void hideMenu(HWND menu) {
@@ -213,10 +224,9 @@ void menuEndMode() {
     mode() = Mode{};
     for (size_t i = 1; i < old.chain.size(); ++i) hideMenu(old.chain[i]);
     if (MenuData* m = menuData(old.root)) {
-        m->selected = -1;
-        m->pressed = -1;
+        select(old.root, -1);
+        press(old.root, *m, -1);
     }
-    WinInvalidateRect(old.root, nullptr, FALSE);
     if (desk().input().capture() == old.root) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     if (desk().input().keyboardGrab() == old.root) desk().input().setKeyboardGrab(0);
     if (old.popup) {
@@ -300,10 +310,8 @@ MRESULT menuIdleMouse(HWND menu, ULONG msg, MPARAM mp1) {
         select(menu, static_cast<int>(i));
         if (m->items[i].submenu)
             openSubmenu(menu, static_cast<int>(i), false);
-        else {
-            m->pressed = static_cast<int>(i);
-            WinInvalidateRect(menu, nullptr, FALSE);
-        }
+        else
+            press(menu, *m, static_cast<int>(i));
         break;
     }
     return MRFROMSHORT(TRUE);
@@ -357,8 +365,7 @@ void pressOnBar(HWND root, const Pointer& p) {
         openSubmenu(root, p.index, false);
     } else {
         closeAfter(root);
-        p.data->pressed = p.index;
-        WinInvalidateRect(root, nullptr, FALSE);
+        press(root, *p.data, p.index);
     }
 }
 
@@ -385,7 +392,7 @@ void onMove(HWND root, const Pointer& p) {
     }
     if (mode().chain.size() == 1 && !mode().button) return;
     select(root, p.index);
-    p.data->pressed = -1;
+    press(root, *p.data, -1);
     if (p.item().submenu)
         openSubmenu(root, p.index, false);
     else
@@ -399,8 +406,7 @@ void onRelease(HWND root, const Pointer& p) {
     MenuData* rm = menuData(root);
     const int pressed = rm ? rm->pressed : -1;
     if (rm && pressed >= 0) {
-        rm->pressed = -1;
-        WinInvalidateRect(root, nullptr, FALSE);
+        press(root, *rm, -1);
         if (p.menu == root && p.index == pressed)
             execute(root, pressed, true);
         else if (mode().chain.size() == 1)
