@@ -169,12 +169,19 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
                             XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
                             XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // No background: the window shows our pixels only, never a flash of the server's.
-    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, w.managed ? 0u : 1u, events};
+    // Backing store for frames and dialogs: a server that keeps what another
+    // window covers shows it again when that one goes (a menu, a dialog)
+    // without asking us to send those pixels once more.
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0,
+                               w.managed ? uint32_t{XCB_BACKING_STORE_WHEN_MAPPED} : uint32_t{XCB_BACKING_STORE_NOT_USEFUL},
+                               w.managed ? 0u : 1u, events};
     xcb_create_window(c_.conn, XCB_COPY_FROM_PARENT, w.xid, c_.screen->root, static_cast<int16_t>(r.x0),
                       static_cast<int16_t>(r.y0), static_cast<uint16_t>(std::max(1, r.width())),
                       static_cast<uint16_t>(std::max(1, r.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       c_.screen->root_visual,
-                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BACKING_STORE | XCB_CW_OVERRIDE_REDIRECT |
+                          XCB_CW_EVENT_MASK,
+                      values);
     // WM_CLASS: instance and class name, each ending in a NUL.
     static const std::string kClass = [] {
         const std::string& name = host::Host::current().windowClass();
