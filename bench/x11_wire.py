@@ -11,7 +11,12 @@ Then start-up round trips: the proxy delays each direction by DELAY ms, and
 (start-up with the delay - without) / (2 x DELAY) is the number of round
 trips waited on, for the program and for a bare Xlib window (the floor).
 
-  bench/x11_wire.py [BUILD_DIR] [--delay MS] [--runs N] [--no-startup]
+With --shm the server shares memory (MIT-SHM on) and the proxy is a local
+socket, as a program on the same machine sees it; the column that counts is
+then what the server copies: the pixels of each ShmPutImage (and PutImage)
+the proxy reads in the requests, times 4 bytes.
+
+  bench/x11_wire.py [BUILD_DIR] [--delay MS] [--runs N] [--no-startup] [--shm]
 """
 import argparse
 import array
@@ -28,14 +33,72 @@ TITLE = "OS/2 PM Skyrael: KVL Telvane v1.1"
 W, H = 1280, 800
 
 
-class Proxy:
-    """Forwards TCP port `listen` to `target`, counting bytes each way,
-    each chunk held back `delay` seconds (in order) when set."""
+class Requests:
+    """Reads the X requests a client sends and adds up the pixels of the
+    images put: PutImage and MIT-SHM's ShmPutImage."""
 
-    def __init__(self, listen, target):
-        self.listen, self.target = listen, target
+    PUT_IMAGE = 72
+    SHM_PUT_IMAGE = 3  # minor opcode
+
+    def __init__(self, proxy):
+        self.proxy = proxy
+        self.buf = b""
+        self.setup = True
+        self.skip = 0
+        self.order = "little"
+
+    def feed(self, data):
+        if self.skip:
+            n = min(self.skip, len(data))
+            self.skip -= n
+            data = data[n:]
+        self.buf += data
+        while True:
+            b = self.buf
+            if self.setup:
+                if len(b) < 12:
+                    return
+                self.order = "little" if b[0:1] == b"l" else "big"
+                name, auth = int.from_bytes(b[6:8], self.order), int.from_bytes(b[8:10], self.order)
+                size = 12 + (name + 3) // 4 * 4 + (auth + 3) // 4 * 4
+                self.setup = False
+            else:
+                if len(b) < 8:
+                    return
+                size = int.from_bytes(b[2:4], self.order) * 4
+                head = 4
+                if size == 0:  # BIG-REQUESTS: the length follows
+                    size = int.from_bytes(b[4:8], self.order) * 4
+                    head = 8
+                if len(b) < head + 20:
+                    return
+                body = b[head:]
+                if b[0] == self.PUT_IMAGE:
+                    w, h = int.from_bytes(body[8:10], self.order), int.from_bytes(body[10:12], self.order)
+                    self.proxy.copied += w * h
+                elif b[0] == self.proxy.shm_opcode and b[1] == self.SHM_PUT_IMAGE:
+                    w, h = int.from_bytes(body[16:18], self.order), int.from_bytes(body[18:20], self.order)
+                    self.proxy.copied += w * h
+            if len(b) >= size:
+                self.buf = b[size:]
+            else:
+                self.skip = size - len(b)
+                self.buf = b""
+                return
+
+
+class Proxy:
+    """Forwards TCP port `listen` to `target` (or, with `unix`, the local
+    socket of display `listen` to that of `target`), counting bytes each
+    way and the pixels of the images put, each chunk held back `delay`
+    seconds (in order) when set."""
+
+    def __init__(self, listen, target, unix=False):
+        self.listen, self.target, self.unix = listen, target, unix
         self.up = 0  # client to server
         self.down = 0
+        self.copied = 0  # pixels of images put
+        self.shm_opcode = -1
         self.last = time.monotonic()
         self.delay = 0.0
         self.loop = asyncio.new_event_loop()
@@ -45,13 +108,18 @@ class Proxy:
 
     def _run(self, ready):
         asyncio.set_event_loop(self.loop)
-        server = self.loop.run_until_complete(asyncio.start_server(self._client, "127.0.0.1", self.listen))
+        if self.unix:
+            start = asyncio.start_unix_server(self._client, f"/tmp/.X11-unix/X{self.listen}")
+        else:
+            start = asyncio.start_server(self._client, "127.0.0.1", self.listen)
+        server = self.loop.run_until_complete(start)
         ready.set()
         self.loop.run_forever()
         server.close()
 
     async def _pipe(self, reader, writer, up):
         queue = asyncio.Queue()
+        requests = Requests(self) if up else None
 
         async def send():
             while True:
@@ -73,6 +141,7 @@ class Proxy:
                     break
                 if up:
                     self.up += len(data)
+                    requests.feed(data)
                 else:
                     self.down += len(data)
                 self.last = time.monotonic()
@@ -84,7 +153,10 @@ class Proxy:
 
     async def _client(self, reader, writer):
         try:
-            r2, w2 = await asyncio.open_connection("127.0.0.1", self.target)
+            if self.unix:
+                r2, w2 = await asyncio.open_unix_connection(f"/tmp/.X11-unix/X{self.target}")
+            else:
+                r2, w2 = await asyncio.open_connection("127.0.0.1", self.target)
         except OSError:
             writer.close()
             return
@@ -170,6 +242,7 @@ def main():
     ap.add_argument("--delay", type=float, default=20.0, help="ms each direction for the round-trip count")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--no-startup", action="store_true")
+    ap.add_argument("--shm", action="store_true", help="MIT-SHM on, a local proxy: count the pixels put")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     for tool in ("Xvfb", "openbox", "xdotool", "xwd"):
@@ -186,31 +259,55 @@ def main():
     local = dict(os.environ, DISPLAY=f":{n}")
     for k in ("WAYLAND_DISPLAY", "TELVANE_DESKTOP", "TELVANE_NO_SHM"):
         local.pop(k, None)
-    remote = dict(local, DISPLAY=f"127.0.0.1:{p}")
+    remote = dict(local, DISPLAY=f":{p}" if args.shm else f"127.0.0.1:{p}")
+    proxy = None
     try:
-        procs.append(subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{W}x{H}x24", "-listen", "tcp",
-                                       "-extension", "MIT-SHM"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        server = ["Xvfb", f":{n}", "-screen", "0", f"{W}x{H}x24", "-listen", "tcp"]
+        if not args.shm:
+            server += ["-extension", "MIT-SHM"]
+        procs.append(subprocess.Popen(server, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 break
             time.sleep(0.05)
         procs.append(subprocess.Popen(["openbox"], env=local, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         time.sleep(0.8)
-        proxy = Proxy(6000 + p, 6000 + n)
+        if args.shm:
+            proxy = Proxy(p, n, unix=True)
+            for line in run("xdpyinfo", "-queryExtensions", env=local).splitlines():
+                if line.strip().startswith("MIT-SHM"):
+                    proxy.shm_opcode = int(line.split("opcode:")[1].split(",")[0])
+            if proxy.shm_opcode < 0:
+                raise SystemExit("x11_wire: the server has no MIT-SHM")
+        else:
+            proxy = Proxy(6000 + p, 6000 + n)
         rows = actions(proxy, program, floor, local, remote)
-        print(f"{'action':<44} {'bytes sent':>11} {'changed px x4':>14} {'ratio':>6}")
         worst = 0.0
-        for name, sent, px in rows:
-            ratio = sent / (px * 4) if px else float("inf")
+        if args.shm:
+            print("MIT-SHM: what the server copies from our memory (pixels put x4) per action")
+            print(f"{'action':<44} {'bytes sent':>11} {'copied x4':>11} {'changed px x4':>14} {'ratio':>6}")
+        else:
+            print(f"{'action':<44} {'bytes sent':>11} {'changed px x4':>14} {'ratio':>6}")
+        for name, sent, copied, px in rows:
+            cost = copied * 4 if args.shm else sent
+            ratio = cost / (px * 4) if px else float("inf")
             worst = max(worst, ratio)
-            print(f"{name:<44} {sent:>11} {px * 4:>14} {ratio:>6.2f}")
+            if args.shm:
+                print(f"{name:<44} {sent:>11} {copied * 4:>11} {px * 4:>14} {ratio:>6.2f}")
+            else:
+                print(f"{name:<44} {sent:>11} {px * 4:>14} {ratio:>6.2f}")
         print(f"largest ratio: {worst:.2f} (goal: at most 1.25)")
-        if not args.no_startup:
+        if not args.no_startup and not args.shm:
             startup(proxy, program, floor, measure, local, remote, args)
     finally:
         for proc in reversed(procs):
             proc.terminate()
         shutil.rmtree(work, ignore_errors=True)
+        if proxy and proxy.unix:
+            try:
+                os.unlink(f"/tmp/.X11-unix/X{p}")
+            except OSError:
+                pass
 
 
 def actions(proxy, program, floor, local, remote):
@@ -222,14 +319,14 @@ def actions(proxy, program, floor, local, remote):
 
     def step(name, do, exclude=None):
         before, wins = screenshot(local), our_windows(local, app.pid)
-        sent = proxy.up
+        sent, copied = proxy.up, proxy.copied
         do()
         proxy.quiet()
-        sent = proxy.up - sent
+        sent, copied = proxy.up - sent, proxy.copied - copied
         after, wins2 = screenshot(local), our_windows(local, app.pid)
-        rows.append((name, sent, changed_pixels(before, after, wins, wins2, exclude)))
+        rows.append((name, sent, copied, changed_pixels(before, after, wins, wins2, exclude)))
 
-    t0, sent0 = time.monotonic(), proxy.up
+    t0, sent0, copied0 = time.monotonic(), proxy.up, proxy.copied
     app = subprocess.Popen([program], env=remote, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for _ in range(200):
         if window(TITLE):
@@ -237,7 +334,7 @@ def actions(proxy, program, floor, local, remote):
         time.sleep(0.05)
     proxy.quiet(0.6)
     wins = our_windows(local, app.pid)
-    rows.append(("start, first paint", proxy.up - sent0, sum((r[2] - r[0]) * (r[3] - r[1]) for r in wins.values())))
+    rows.append(("start, first paint", proxy.up - sent0, proxy.copied - copied0, sum((r[2] - r[0]) * (r[3] - r[1]) for r in wins.values())))
     main = wins[window(TITLE)[0]]
 
     # Another program's window, off our title bar, takes the focus; when it
@@ -276,6 +373,11 @@ def actions(proxy, program, floor, local, remote):
     step("Esc Esc: the pull-down closes", lambda: key("Escape", "Escape"))
     step("F1: the help window opens", lambda: key("F1"))
     step("F9: the help window shows the keys page", lambda: key("F9"))
+    # The keys page fits the help window: a smaller window makes it scroll.
+    helpwin = window("Telvane Help")
+    if helpwin:
+        run("xdotool", "windowsize", helpwin[0], "640", "320", env=local)
+        proxy.quiet()
     step("Down x5: the help page scrolls", lambda: key("Down", "Down", "Down", "Down", "Down"))
     step("Alt+F4: the help window closes", lambda: key("alt+F4"))
     app.terminate()
