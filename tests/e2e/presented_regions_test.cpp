@@ -1,7 +1,9 @@
 // With a host window for each top-level window, a present sends only what
 // was painted since the last one, and painting covers only what changed:
 // activation the title bar, a dialog its own window and its owner's title
-// bar, an exposure from the host just the exposed part, repainting nothing.
+// bar, a menu the items whose highlight changed, an exposure from the host
+// just the exposed part, repainting nothing, and a repaint only the pixels
+// that differ from before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ public:
     bool has(int x, int y) const { return on_[at(x, y)]; }
     bool operator==(const Mask& o) const { return on_ == o.on_; }
     size_t count() const { return static_cast<size_t>(std::count(on_.begin(), on_.end(), true)); }
+    size_t size() const { return on_.size(); }
+    bool at(size_t i) const { return on_[i]; }
 
 private:
     size_t at(LONG x, LONG y) const { return static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x); }
@@ -63,6 +67,11 @@ struct Program {
         std::map<HWND, Mask> out;
         for (const auto& p : d.takePresented()) out.try_emplace(p.hwnd, none(p.hwnd)).first->second.add(p.rect);
         return out;
+    }
+    bool within(const Mask& inner, const Mask& outer) const {
+        for (size_t i = 0; i < inner.size(); ++i)
+            if (inner.at(i) && !outer.at(i)) return false;
+        return true;
     }
     // Every pixel that differs between two pictures of a window lies in the mask.
     bool changesWithin(HWND top, const std::vector<uint32_t>& before, const Mask& m) const {
@@ -137,6 +146,54 @@ TEST(PresentedRegions, AnExposurePutsBackThatPartWithoutRepainting) {
     const auto calls = p.d.calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "WinBeginPaint"), 0);
     EXPECT_EQ(p.d.surfacePixels(frame), before);
+}
+
+TEST(PresentedRegions, AMenuPresentsTheItemsWhoseHighlightChanged) {
+    Program p;
+    const HWND frame = p.frame();
+    const HWND bar = p.d.child(frame, FID_MENU);
+    RECTL item{};
+    p.d.run([&] { WinSendMsg(bar, MM_QUERYITEMRECT, MPFROM2SHORT(ID_MENU_EXIT, FALSE), MPFROMP(&item)); });
+    const RECTL barRect = p.inTop(frame, bar);
+    const RECTL inTop{barRect.xLeft + item.xLeft, barRect.yBottom + item.yBottom, barRect.xLeft + item.xRight,
+                      barRect.yBottom + item.yTop};
+    // The item, and the item with the pixel around it that a pressed bitmap reaches.
+    const Mask exact = p.of(frame, {inTop});
+    const Mask around = p.of(frame, {{inTop.xLeft - 1, inTop.yBottom - 1, inTop.xRight + 1, inTop.yTop + 1}});
+    struct Step {
+        const char* what;
+        USHORT vk;
+        bool itemChanges;
+    };
+    // F10 highlights the first item, Down opens its pull-down, Esc closes
+    // that, Esc leaves the bar.
+    for (const Step s : {Step{"F10", VK_F10, true}, Step{"Down", VK_DOWN, false}, Step{"Esc", VK_ESC, false},
+                         Step{"Esc again", VK_ESC, true}}) {
+        const auto before = p.d.surfacePixels(frame);
+        p.d.key(s.vk);
+        auto shown = p.presented();
+        if (!s.itemChanges) {
+            EXPECT_EQ(shown.count(frame), 0u) << s.what << ": the frame presented something";
+            continue;
+        }
+        ASSERT_EQ(shown.count(frame), 1u) << s.what;
+        const Mask& m = shown.at(frame);
+        EXPECT_TRUE(p.within(exact, m) && p.within(m, around)) << s.what << ": " << m.count() << " pixels presented, the item has " << exact.count();
+        EXPECT_TRUE(p.changesWithin(frame, before, m)) << s.what;
+    }
+}
+
+TEST(PresentedRegions, ARepaintPresentsOnlyThePixelsThatDiffer) {
+    Program p;
+    const HWND frame = p.frame();
+    const HWND client = p.d.child(frame, FID_CLIENT);
+    p.d.traceOn();
+    // The client paints itself white again: nothing on the screen changes.
+    p.d.run([&] { WinInvalidateRect(client, nullptr, FALSE); });
+    p.d.waitIdle();
+    const auto calls = p.d.calls();
+    EXPECT_GE(std::count(calls.begin(), calls.end(), "WinBeginPaint"), 1) << "the client repainted";
+    EXPECT_TRUE(p.presented().empty());
 }
 
 }  // namespace

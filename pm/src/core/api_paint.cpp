@@ -39,6 +39,7 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
         gfx::Rect b = clip.bounds().translated(-dr.x0, -dr.y0);
         *prclPaint = clip.empty() ? RECTL{0, 0, 0, 0} : fromLocal(b, w->cy);
     }
+    d->beginPaintCheck(*w, clip);
     return d->createPS(*w, clip, true);
 }
 
@@ -50,7 +51,10 @@ BOOL APIENTRY WinEndPaint(HPS hps) {
     // What the space could draw on, not its bounding box: an L-shaped
     // update goes out as such.
     if (d->window(ps->hwnd)) d->markPainted(ps->hwnd, ps->painter->clipRegion());
+    const HWND hwnd = ps->hwnd;
+    const bool fromBeginPaint = ps->fromBeginPaint;
     d->screen().destroyPS(hps);
+    if (fromBeginPaint) d->endPaintCheck(hwnd);
     return TRUE;
 }
 

@@ -131,6 +131,7 @@ void Desktop::freeGraveyard() {
 void Desktop::resizeScreen(int width, int height) {
     if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), width, height))
         screen_.resize(width, height);
+    screen_.markUnshown(0);
     tree_->resize(width, height);
     refreshWorkAreas();
 }
@@ -172,8 +173,42 @@ void Desktop::topLevelChanged(Window& top, const gfx::Rect& before, bool wasShow
 }
 
 void Desktop::markPainted(HWND hwnd, const gfx::Region& targetArea) {
+    if (paintChecks_.collect(hwnd, targetArea)) return;
     if (!hostWindows_) return screen_.markChanged(targetArea);
     if (Window* top = topLevelOf(window(hwnd))) screen_.markChanged(top->hwnd, targetArea);
+}
+
+void Desktop::beginPaintCheck(Window& w, const gfx::Region& deviceClip) {
+    if (deviceClip.empty()) return;
+    if (!hostWindows_) {
+        if (screen_.shown(0)) paintChecks_.begin(w.hwnd, 0, screen_.framebuffer(), deviceClip);
+        return;
+    }
+    Window* top = topLevelOf(&w);
+    const gfx::Framebuffer* surface = top ? screen_.findSurface(top->hwnd) : nullptr;
+    if (!surface || !screen_.shown(top->hwnd)) return;
+    const gfx::Rect tr = deviceRect(*top);
+    gfx::Region clip = deviceClip;
+    clip.translate(-tr.x0, -tr.y0);
+    paintChecks_.begin(w.hwnd, top->hwnd, *surface, clip);
+}
+
+void Desktop::endPaintCheck(HWND hwnd) {
+    auto surfaceOf = [this](HWND top) -> const gfx::Framebuffer* {
+        if (!screen_.shown(top)) return nullptr;
+        return hostWindows_ ? screen_.findSurface(top) : &screen_.framebuffer();
+    };
+    auto mark = [this](HWND top, const gfx::Region& changed) {
+        if (hostWindows_)
+            screen_.markChanged(top, changed);
+        else
+            screen_.markChanged(changed);
+    };
+    if (hwnd) {
+        if (auto r = paintChecks_.end(hwnd, surfaceOf)) mark(r->top, r->changed);
+    } else {
+        paintChecks_.endAll(surfaceOf, mark);
+    }
 }
 
 namespace {
@@ -209,6 +244,7 @@ HPS Desktop::createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPa
 }
 
 void Desktop::present() {
+    endPaintCheck(0);
     if (!hostWindows_) return screen_.present(*backend_);
     if (screen_.surfaceChanges().empty()) return;
     // Each window gets what was painted in it or asked back by the host.
@@ -217,7 +253,9 @@ void Desktop::present() {
         const gfx::Framebuffer* surface = screen_.findSurface(top->hwnd);
         if (it == screen_.surfaceChanges().end() || !surface || !isShowing(top)) continue;
         gfx::Region part = it->second.intersected(surface->bounds());
-        if (!part.empty()) hostWindows_->present(top->hwnd, *surface, part);
+        if (part.empty()) continue;
+        hostWindows_->present(top->hwnd, *surface, part);
+        screen_.markShown(top->hwnd);
     }
     screen_.clearChanged();
 }

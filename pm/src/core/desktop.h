@@ -13,6 +13,7 @@
 #include "core/control_hooks.h"
 #include "core/input_router.h"
 #include "core/message_queue.h"
+#include "core/paint_checks.h"
 #include "core/run_state.h"
 #include "core/screen.h"
 #include "core/work_areas.h"
@@ -96,6 +97,10 @@ public:
     // `targetArea` (in the coordinates of what hwnd's presentation space
     // draws into) was painted and goes out with the next present.
     void markPainted(HWND hwnd, const gfx::Region& targetArea);
+    // A WM_PAINT of `w` over `deviceClip` begins (the first call counts) and
+    // ends: of what it painted, only what differs from before goes out.
+    void beginPaintCheck(Window& w, const gfx::Region& deviceClip);
+    void endPaintCheck(HWND hwnd);
     Window* nextToPaint(HWND filter = 0);  // with a filter: that window only
     void eraseClientBackground(Window& w);
     HPS createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint);
@@ -163,6 +168,7 @@ private:
     HostWindows* hostWindows_ = nullptr;
     bool hostWindowsSynced_ = false;  // since the last wait for input
     Screen screen_;
+    PaintChecks paintChecks_;
     WorkAreas workAreas_;
     std::unique_ptr<WindowTree> tree_;
     std::vector<WindowClass> classes_;

@@ -35,6 +35,7 @@ MRESULT Desktop::dispatch(const QMSG& q) {
     if (q.msg == WM_PAINT) {
         // A procedure that did not validate its window must not be asked again.
         if (Window* still = window(q.hwnd)) still->update.clear();
+        endPaintCheck(q.hwnd);
     }
     return r;
 }
@@ -73,6 +74,7 @@ void Desktop::eraseClientBackground(Window& w) {
     gfx::Region clip = visibleRegion(w);
     clip.intersect(w.update);
     if (clip.empty()) return;
+    beginPaintCheck(w, clip);
     HPS hps = createPS(w, clip, false);
     gfx::Rect dr = deviceRect(w);
     RECTL r = fromLocal(clip.bounds().translated(-dr.x0, -dr.y0), w.cy);

@@ -46,6 +46,7 @@ gfx::Framebuffer& Screen::surface(HWND top, int width, int height, Backend& back
     }
     // Painters hold on to the surface object, so it keeps its identity.
     slot->swap(fresh);
+    unshown_.insert(top);
     return *slot;
 }
 
@@ -60,6 +61,7 @@ void Screen::dropSurfacesExcept(const std::vector<HWND>& showing) {
                           std::any_of(spaces_.begin(), spaces_.end(), [&](const auto& ps) {
                               return &ps.second.painter->framebuffer() == it->second.get();
                           });
+        if (!keep) unshown_.insert(it->first);
         it = keep ? std::next(it) : surfaces_.erase(it);
     }
 }
@@ -68,6 +70,7 @@ void Screen::present(Backend& backend) {
     if (changed_.empty()) return;
     backend.present(framebuffer_, changed_);
     changed_.clear();
+    unshown_.erase(0);
 }
 
 }  // namespace pm

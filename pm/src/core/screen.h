@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/backend.h"
@@ -27,7 +28,10 @@ struct PresentationSpace {
 
 class Screen {
 public:
-    void resize(int width, int height) { framebuffer_.resize(width, height); }
+    void resize(int width, int height) {
+        framebuffer_.resize(width, height);
+        unshown_.insert(0);
+    }
     int width() const { return framebuffer_.width(); }
     int height() const { return framebuffer_.height(); }
     gfx::Framebuffer& framebuffer() { return framebuffer_; }
@@ -63,12 +67,20 @@ public:
     // Shows what changed since the last call (the one framebuffer).
     void present(Backend& backend);
 
+    // Whether the host has been given the pixels of the surface of `top`
+    // (0: the one framebuffer) since it was made or sized: until then it
+    // holds nothing of ours to compare a repaint with.
+    bool shown(HWND top) const { return !unshown_.count(top); }
+    void markUnshown(HWND top) { unshown_.insert(top); }
+    void markShown(HWND top) { unshown_.erase(top); }
+
 private:
     gfx::Framebuffer framebuffer_{1, 1};
     gfx::Region changed_;
     std::map<HWND, gfx::Region> surfaceChanges_;
     std::map<HPS, PresentationSpace> spaces_;
     std::map<HWND, std::unique_ptr<gfx::Framebuffer>> surfaces_;
+    std::set<HWND> unshown_{0};
     HPS nextPS_ = 0x1;
 };
 

@@ -56,8 +56,29 @@ void Region::add(const Rect& r) {
         std::swap(pieces, next);
         if (pieces.empty()) return;  // already covered
     }
-    rects_.insert(rects_.end(), pieces.begin(), pieces.end());
-    coalesce();
+    addDisjoint(pieces);
+}
+
+void Region::addDisjoint(std::vector<Rect>& pending) {
+    // The rects already here were merged as they came: only the new ones,
+    // and what they grow into, are tried against the rest.
+    while (!pending.empty()) {
+        Rect r = pending.back();
+        pending.pop_back();
+        if (r.empty()) continue;
+        bool merged = false;
+        for (size_t i = 0; i < rects_.size(); ++i) {
+            Rect m;
+            if (mergeable(rects_[i], r, m)) {
+                rects_[i] = rects_.back();
+                rects_.pop_back();
+                pending.push_back(m);
+                merged = true;
+                break;
+            }
+        }
+        if (!merged) rects_.push_back(r);
+    }
 }
 
 void Region::add(const Region& other) {

@@ -21,6 +21,9 @@ public:
     void clear() { rects_.clear(); }
     void add(const Rect& r);
     void add(const Region& other);
+    // Adds rectangles that overlap neither the region nor one another
+    // (cheaper than adding them one at a time); empties `rects`.
+    void addDisjoint(std::vector<Rect>& rects);
     void subtract(const Rect& r);
     void subtract(const Region& other);
     void intersect(const Rect& r);
