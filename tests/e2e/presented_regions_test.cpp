@@ -2,14 +2,16 @@
 // was painted since the last one, and painting covers only what changed:
 // activation the title bar, a dialog its own window and its owner's title
 // bar, a menu the items whose highlight changed, an exposure from the host
-// just the exposed part, repainting nothing, and a repaint only the pixels
-// that differ from before.
+// just the exposed part, repainting nothing, a repaint only the pixels that
+// differ from before, and a scroll the line that comes into view (the host
+// moves the rest itself).  What the host shows stays what was painted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "app/help.h"
 #include "app/telvane.h"
 #include "ids.h"
 #include "pm/driver.h"
@@ -180,6 +182,7 @@ TEST(PresentedRegions, AMenuPresentsTheItemsWhoseHighlightChanged) {
         const Mask& m = shown.at(frame);
         EXPECT_TRUE(p.within(exact, m) && p.within(m, around)) << s.what << ": " << m.count() << " pixels presented, the item has " << exact.count();
         EXPECT_TRUE(p.changesWithin(frame, before, m)) << s.what;
+        EXPECT_EQ(p.d.hostPixels(frame), p.d.surfacePixels(frame)) << s.what;
     }
 }
 
@@ -193,6 +196,38 @@ TEST(PresentedRegions, ARepaintPresentsOnlyThePixelsThatDiffer) {
     p.d.waitIdle();
     const auto calls = p.d.calls();
     EXPECT_GE(std::count(calls.begin(), calls.end(), "WinBeginPaint"), 1) << "the client repainted";
+    EXPECT_TRUE(p.presented().empty());
+    EXPECT_EQ(p.d.hostPixels(frame), p.d.surfacePixels(frame));
+}
+
+TEST(PresentedRegions, AScrolledHelpPagePresentsTheLineThatComesIntoView) {
+    Program p;
+    p.d.key(VK_F1);
+    p.d.key(VK_F9);
+    const HWND help = p.d.findWindow(HELP_WINDOW_TITLE);
+    ASSERT_NE(help, 0u);
+    // Smaller than the keys page, which then scrolls.
+    p.d.run([&] { WinSetWindowPos(help, 0, 0, 0, 500, 300, SWP_SIZE); });
+    p.d.waitIdle();
+    p.presented();
+    const HWND client = p.d.child(help, FID_CLIENT);
+    const RECTL page = p.inTop(help, client);
+    const size_t pageArea = static_cast<size_t>((page.xRight - page.xLeft) * (page.yTop - page.yBottom));
+    for (const USHORT vk : {VK_DOWN, VK_DOWN, VK_PAGEDOWN, VK_UP}) {
+        const auto before = p.d.surfacePixels(help);
+        p.d.key(vk);
+        EXPECT_NE(p.d.surfacePixels(help), before) << vk;
+        auto shown = p.presented();
+        const size_t sent = shown.count(help) ? shown.at(help).count() : 0;
+        // What came into view and the scroll bar's slider; a page step brings most of a page.
+        EXPECT_LT(sent, vk == VK_PAGEDOWN ? pageArea : pageArea / 4) << vk;
+        EXPECT_EQ(p.d.hostPixels(help), p.d.surfacePixels(help)) << vk << ": the host shows another picture";
+    }
+    // The moved pixels are those a full repaint draws.
+    const auto scrolled = p.d.surfacePixels(help);
+    p.d.run([&] { WinInvalidateRect(client, nullptr, TRUE); });
+    p.d.waitIdle();
+    EXPECT_EQ(p.d.surfacePixels(help), scrolled);
     EXPECT_TRUE(p.presented().empty());
 }
 

@@ -118,6 +118,9 @@ public:
     std::pair<int, int> surfaceSize(HWND topLevel) const;
     uint32_t surfacePixel(HWND topLevel, LONG x, LONG y) const;
     std::vector<uint32_t> surfacePixels(HWND topLevel) const;  // top row first
+    // What the host shows of a top-level window: the pixels presented to it,
+    // moved by the copies asked for (top row first; empty before any present).
+    std::vector<uint32_t> hostPixels(HWND topLevel) const;
     bool snapshot(const std::string& pngPath) const;
     size_t windowCount() const;                           // every live window
     std::vector<HWND> topLevelWindows() const;            // showing, bottom first

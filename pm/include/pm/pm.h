@@ -878,6 +878,19 @@ HPS APIENTRY WinGetPS(HWND hwnd);
 BOOL APIENTRY WinReleasePS(HPS hps);
 BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
 BOOL APIENTRY WinUpdateWindow(HWND hwnd);
+/* Moves the pixels of prclScroll (all of the window when null), limited to
+   prclClip, by dx, dy; with SW_INVALIDATERGN what no pixels moved into is
+   invalidated.  Children do not move.  prclUpdate gets the bounds of that
+   part.  hrgnUpdate is not kept: pass NULLHANDLE. */
+typedef LHANDLE HRGN;
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATERGN 0x0002
+#define RGN_ERROR 0
+#define RGN_NULL 1
+#define RGN_RECT 2
+#define RGN_COMPLEX 3
+LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip, HRGN hrgnUpdate,
+                              PRECTL prclUpdate, ULONG rgfsw);
 
 /* Resources */
 LONG APIENTRY WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);

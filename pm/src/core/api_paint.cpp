@@ -88,6 +88,22 @@ BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
     return TRUE;
 }
 
+LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip, HRGN,
+                              PRECTL prclUpdate, ULONG rgfsw) {
+    traceCall("WinScrollWindow", hwnd, dx, dy);
+    Desktop* d = Desktop::current();
+    Window* w = lookup(hwnd);
+    if (!d || !w) return RGN_ERROR;
+    const gfx::Rect dr = d->deviceRect(*w);
+    gfx::Rect area = prclScroll ? toLocal(*prclScroll, w->cy).translated(dr.x0, dr.y0) : dr;
+    if (prclClip) area = area.intersected(toLocal(*prclClip, w->cy).translated(dr.x0, dr.y0));
+    // PM's y goes up, the device's down.
+    const gfx::Region rest = d->scroll(*w, area.intersected(dr), static_cast<int>(dx), -static_cast<int>(dy));
+    if (rgfsw & SW_INVALIDATERGN) d->invalidate(*w, rest, false);
+    if (prclUpdate) *prclUpdate = rest.empty() ? RECTL{0, 0, 0, 0} : fromLocal(rest.bounds().translated(-dr.x0, -dr.y0), w->cy);
+    return rest.empty() ? RGN_NULL : rest.rects().size() == 1 ? RGN_RECT : RGN_COMPLEX;
+}
+
 BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
     Desktop* d = Desktop::current();
     Window* w = lookup(hwnd);

@@ -211,6 +211,58 @@ void Desktop::endPaintCheck(HWND hwnd) {
     }
 }
 
+gfx::Region Desktop::scroll(Window& w, const gfx::Rect& deviceArea, int dx, int dy) {
+    gfx::Region vis = visibleRegion(w);
+    vis.intersect(deviceArea);
+    // The pending update moves with the pixels.
+    gfx::Region pending = w.update.intersected(deviceArea);
+    if (!pending.empty()) {
+        w.update.subtract(deviceArea);
+        pending.translate(dx, dy);
+        pending.intersect(deviceArea);
+        w.update.add(pending);
+    }
+    // Pixels move where both their source and their place are the window's own.
+    gfx::Region moved = vis;
+    moved.translate(dx, dy);
+    moved.intersect(vis);
+    gfx::Region rest = vis;
+    rest.subtract(moved);
+    if (moved.empty() || (dx == 0 && dy == 0)) return rest;
+    // An open check would compare with pixels that are no longer where they were.
+    endPaintCheck(0);
+    Window* top = hostWindows_ ? topLevelOf(&w) : nullptr;
+    if (hostWindows_ && !top) return rest;  // the desktop itself shows nowhere
+    const gfx::Rect tr = top ? deviceRect(*top) : gfx::Rect{};
+    gfx::Framebuffer* target =
+        top ? &screen_.surface(top->hwnd, tr.width(), tr.height(), *backend_) : &screen_.framebuffer();
+    moved.translate(-tr.x0, -tr.y0);
+    const gfx::Region wanted = moved;
+    moved.intersect(target->bounds().intersected(target->bounds().translated(dx, dy)));
+    if (gfx::Region lost = wanted; (lost.subtract(moved), !lost.empty())) {
+        lost.translate(tr.x0, tr.y0);
+        rest.add(lost);
+    }
+    // Sources may overlap other rectangles' places: all are read first.
+    std::vector<uint32_t> held;
+    for (const gfx::Rect& r : moved.rects())
+        for (int y = r.y0; y < r.y1; ++y) {
+            const uint32_t* src = target->pixels() + static_cast<size_t>(y - dy) * static_cast<size_t>(target->width()) + (r.x0 - dx);
+            held.insert(held.end(), src, src + r.width());
+        }
+    const uint32_t* from = held.data();
+    for (const gfx::Rect& r : moved.rects())
+        for (int y = r.y0; y < r.y1; ++y, from += r.width())
+            std::copy_n(from, r.width(), target->pixels() + static_cast<size_t>(y) * static_cast<size_t>(target->width()) + r.x0);
+    if (!top)
+        screen_.markChanged(moved);
+    else if (hostWindows_->canCopy() && screen_.shown(top->hwnd))
+        screen_.markCopied(top->hwnd, moved, dx, dy);
+    else
+        screen_.markChanged(top->hwnd, moved);
+    return rest;
+}
+
 namespace {
 Window* firstDirty(Window* w) {
     if (!w->visible()) return nullptr;
@@ -246,12 +298,16 @@ HPS Desktop::createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPa
 void Desktop::present() {
     endPaintCheck(0);
     if (!hostWindows_) return screen_.present(*backend_);
-    if (screen_.surfaceChanges().empty()) return;
-    // Each window gets what was painted in it or asked back by the host.
+    if (screen_.surfaceChanges().empty() && screen_.surfaceCopies().empty()) return;
+    // Each window gets its moved pixels moved, then what was painted in it
+    // or asked back by the host.
     for (Window* top : tree_->root().children) {
-        auto it = screen_.surfaceChanges().find(top->hwnd);
         const gfx::Framebuffer* surface = screen_.findSurface(top->hwnd);
-        if (it == screen_.surfaceChanges().end() || !surface || !isShowing(top)) continue;
+        if (!surface || !isShowing(top)) continue;
+        if (auto copies = screen_.surfaceCopies().find(top->hwnd); copies != screen_.surfaceCopies().end())
+            for (const Screen::Copy& c : copies->second) hostWindows_->copy(top->hwnd, c.source, c.dx, c.dy);
+        auto it = screen_.surfaceChanges().find(top->hwnd);
+        if (it == screen_.surfaceChanges().end()) continue;
         gfx::Region part = it->second.intersected(surface->bounds());
         if (part.empty()) continue;
         hostWindows_->present(top->hwnd, *surface, part);

@@ -101,6 +101,10 @@ public:
     // ends: of what it painted, only what differs from before goes out.
     void beginPaintCheck(Window& w, const gfx::Region& deviceClip);
     void endPaintCheck(HWND hwnd);
+    // Moves the pixels `w` shows within `deviceArea` by dx, dy (device
+    // pixels, y down), its pending update along; the host moves its copy
+    // too where it can.  Answers the part that no pixels moved into.
+    gfx::Region scroll(Window& w, const gfx::Rect& deviceArea, int dx, int dy);
     Window* nextToPaint(HWND filter = 0);  // with a filter: that window only
     void eraseClientBackground(Window& w);
     HPS createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPaint);

@@ -50,6 +50,13 @@ public:
     // Shows the part `dirty` of a top-level window's surface (its own
     // pixels, origin at its top-left corner).
     virtual void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) = 0;
+    // Whether the host can move pixels within a window itself (copy());
+    // when not, moved pixels are presented as painted.
+    virtual bool canCopy() const { return false; }
+    // Moves the pixels of `source` (the window's own coordinates) by dx, dy
+    // in what the host shows, as they were moved in the surface.  Comes
+    // before the present of the same round.
+    virtual void copy(unsigned long /*hwnd*/, const gfx::Rect& /*source*/, int /*dx*/, int /*dy*/) {}
     // Hands a pointer drag of a top-level window to the host's window
     // manager: edges are TF_* flags (TF_MOVE for a move).  False when the
     // host cannot do it; the caller then tracks the drag itself.

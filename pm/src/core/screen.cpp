@@ -66,6 +66,33 @@ void Screen::dropSurfacesExcept(const std::vector<HWND>& showing) {
     }
 }
 
+void Screen::markCopied(HWND top, const gfx::Region& moved, int dx, int dy) {
+    if (moved.empty()) return;
+    // Waiting to be shown: what lay where the pixels came from now lies where they went.
+    auto changes = surfaceChanges_.find(top);
+    if (changes != surfaceChanges_.end()) {
+        gfx::Region from = moved;
+        from.translate(-dx, -dy);
+        gfx::Region carried;
+        for (const gfx::Rect& r : changes->second.rects()) {
+            gfx::Region part = from.intersected(r);
+            part.translate(dx, dy);
+            carried.add(part);
+        }
+        changes->second.subtract(moved);
+        changes->second.add(carried);
+    }
+    // One after another, each must read pixels that no earlier one wrote:
+    // the rectangles go in the direction the pixels move, the leading one first.
+    std::vector<gfx::Rect> order = moved.rects();
+    std::sort(order.begin(), order.end(), [dx, dy](const gfx::Rect& a, const gfx::Rect& b) {
+        if (a.y0 != b.y0) return dy > 0 ? a.y0 > b.y0 : a.y0 < b.y0;
+        return dx > 0 ? a.x0 > b.x0 : a.x0 < b.x0;
+    });
+    std::vector<Copy>& copies = surfaceCopies_[top];
+    for (const gfx::Rect& r : order) copies.push_back({r.translated(-dx, -dy), dx, dy});
+}
+
 void Screen::present(Backend& backend) {
     if (changed_.empty()) return;
     backend.present(framebuffer_, changed_);

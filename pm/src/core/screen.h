@@ -58,11 +58,21 @@ public:
     void markChanged(HWND top, const gfx::Region& r) {
         if (!r.empty()) surfaceChanges_[top].add(r);
     }
+    // Pixels of the surface of `top` were moved by dx, dy into `moved` (its
+    // own coordinates): the host is to move its copy the same way before the
+    // next present, and what was waiting to be shown moves along.
+    void markCopied(HWND top, const gfx::Region& moved, int dx, int dy);
+    struct Copy {
+        gfx::Rect source;
+        int dx, dy;
+    };
+    const std::map<HWND, std::vector<Copy>>& surfaceCopies() const { return surfaceCopies_; }
     const gfx::Region& changed() const { return changed_; }
     const std::map<HWND, gfx::Region>& surfaceChanges() const { return surfaceChanges_; }
     void clearChanged() {
         changed_.clear();
         surfaceChanges_.clear();
+        surfaceCopies_.clear();
     }
     // Shows what changed since the last call (the one framebuffer).
     void present(Backend& backend);
@@ -78,6 +88,7 @@ private:
     gfx::Framebuffer framebuffer_{1, 1};
     gfx::Region changed_;
     std::map<HWND, gfx::Region> surfaceChanges_;
+    std::map<HWND, std::vector<Copy>> surfaceCopies_;
     std::map<HPS, PresentationSpace> spaces_;
     std::map<HWND, std::unique_ptr<gfx::Framebuffer>> surfaces_;
     std::set<HWND> unshown_{0};

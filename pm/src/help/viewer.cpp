@@ -91,9 +91,12 @@ int scrollTopAt(HWND client, const ViewerData& v, SHORT position) {
 void scrollTo(HWND client, ViewerData& v, int top) {
     top = std::clamp(top, 0, maxScroll(client, v));
     if (top == v.scrollTop) return;
+    const int by = top - v.scrollTop;
     v.scrollTop = top;
     updateScrollBar(client, v);
-    WinInvalidateRect(client, nullptr, FALSE);
+    // The panel's pixels move along; only what comes into view is painted.
+    RECTL panel{0, 0, panelWidth(client), panelHeight(client)};
+    WinScrollWindow(client, 0, by, &panel, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN);
 }
 
 void relayout(HWND client, ViewerData& v) {

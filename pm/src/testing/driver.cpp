@@ -471,6 +471,19 @@ std::vector<uint32_t> Driver::surfacePixels(HWND topLevel) const {
     return out;
 }
 
+std::vector<uint32_t> Driver::hostPixels(HWND topLevel) const {
+    std::vector<uint32_t> out;
+    {
+        std::lock_guard lock(ch_->mutex);
+        auto it = ch_->shown.find(topLevel);
+        if (it != ch_->shown.end())
+            out.assign(it->second->pixels(),
+                       it->second->pixels() + static_cast<size_t>(it->second->width()) * static_cast<size_t>(it->second->height()));
+    }
+    for (uint32_t& c : out) c &= 0xFFFFFF;
+    return out;
+}
+
 bool Driver::snapshot(const std::string& pngPath) const {
     bool ok = false;
     run([&] {

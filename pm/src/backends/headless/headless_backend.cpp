@@ -1,5 +1,7 @@
 #include "backends/headless/headless_backend.h"
 
+#include <algorithm>
+
 namespace pm {
 
 HeadlessBackend::HeadlessBackend(std::shared_ptr<HeadlessChannel> channel) : ch_(std::move(channel)) {}
@@ -93,6 +95,32 @@ void HeadlessBackend::present(unsigned long hwnd, const gfx::Framebuffer& surfac
     std::lock_guard lock(ch_->mutex);
     ++ch_->presents;
     for (const gfx::Rect& r : dirty.rects()) ch_->presented.push_back({hwnd, r, surface.height()});
+    // A window of another size has lost what it showed.
+    auto& shown = ch_->shown[hwnd];
+    if (!shown || shown->width() != surface.width() || shown->height() != surface.height())
+        shown = std::make_unique<gfx::Framebuffer>(surface.width(), surface.height());
+    for (const gfx::Rect& r : dirty.rects())
+        for (int y = r.y0; y < r.y1; ++y) {
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(surface.width()) + static_cast<size_t>(r.x0);
+            std::copy_n(surface.pixels() + at, r.width(), shown->pixels() + at);
+        }
+}
+
+void HeadlessBackend::copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) {
+    std::lock_guard lock(ch_->mutex);
+    auto it = ch_->shown.find(hwnd);
+    if (it == ch_->shown.end()) return;
+    gfx::Framebuffer& fb = *it->second;
+    const gfx::Rect from = source.intersected(fb.bounds()).intersected(fb.bounds().translated(-dx, -dy));
+    if (from.empty()) return;
+    std::vector<uint32_t> held;
+    for (int y = from.y0; y < from.y1; ++y) {
+        const uint32_t* row = fb.pixels() + static_cast<size_t>(y) * static_cast<size_t>(fb.width()) + from.x0;
+        held.insert(held.end(), row, row + from.width());
+    }
+    const uint32_t* in = held.data();
+    for (int y = from.y0; y < from.y1; ++y, in += from.width())
+        std::copy_n(in, from.width(), fb.pixels() + static_cast<size_t>(y + dy) * static_cast<size_t>(fb.width()) + (from.x0 + dx));
 }
 
 bool HeadlessBackend::beginMoveResize(unsigned long hwnd, unsigned edges) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,9 @@ struct HeadlessChannel {
         int surfaceHeight;
     };
     std::vector<Presented> presented;
+    // What each host window shows: the pixels presented to it, moved by
+    // the copies asked for, as a display server keeps them.
+    std::map<unsigned long, std::unique_ptr<gfx::Framebuffer>> shown;
 };
 
 class HeadlessBackend final : public Backend, public HostWindows {
@@ -60,6 +64,8 @@ public:
     HostWindows* hostWindows() override;
     void sync(const TopLevelState& state) override;
     void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) override;
+    bool canCopy() const override { return true; }
+    void copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) override;
     bool beginMoveResize(unsigned long hwnd, unsigned edges) override;
 
 private:

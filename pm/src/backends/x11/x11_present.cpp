@@ -13,6 +13,7 @@ Presenter::~Presenter() {
     if (!c_.conn) return;
     release(staging_);
     if (gc_) xcb_free_gc(c_.conn, gc_);
+    if (copyGc_) xcb_free_gc(c_.conn, copyGc_);
 }
 
 void Presenter::start(bool shm, const PixelFormat& format) {
@@ -21,6 +22,17 @@ void Presenter::start(bool shm, const PixelFormat& format) {
     gc_ = xcb_generate_id(c_.conn);
     uint32_t noExposures = 0;
     xcb_create_gc(c_.conn, gc_, c_.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    copyGc_ = xcb_generate_id(c_.conn);
+    uint32_t exposures = 1;
+    xcb_create_gc(c_.conn, copyGc_, c_.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &exposures);
+}
+
+void Presenter::copy(xcb_window_t xid, const gfx::Rect& source, int dx, int dy) {
+    if (source.empty()) return;
+    const int s = c_.scale;
+    xcb_copy_area(c_.conn, xid, xid, copyGc_, static_cast<int16_t>(source.x0 * s), static_cast<int16_t>(source.y0 * s),
+                  static_cast<int16_t>((source.x0 + dx) * s), static_cast<int16_t>((source.y0 + dy) * s),
+                  static_cast<uint16_t>(source.width() * s), static_cast<uint16_t>(source.height() * s));
 }
 
 bool Presenter::attach(size_t bytes, Segment& out) {

@@ -37,6 +37,10 @@ public:
     // top-left corner shows the point `window` of fb.  The sequence number
     // of the last request it took, 0 for none.
     unsigned put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty);
+    // Moves the pixels of `source` (PM pixels of the window) by dx, dy on
+    // the server.  Where the server has no pixels to copy from, it sends a
+    // GraphicsExposure for the place they should have gone.
+    void copy(xcb_window_t xid, const gfx::Rect& source, int dx, int dy);
 
 private:
     struct Segment {
@@ -54,6 +58,7 @@ private:
 
     Connection& c_;
     xcb_gcontext_t gc_ = 0;
+    xcb_gcontext_t copyGc_ = 0;  // with graphics exposures
     bool shm_ = false;
     PixelFormat format_;
     std::map<const uint32_t*, xcb_shm_seg_t> surfaces_;  // shared surfaces by their pixels

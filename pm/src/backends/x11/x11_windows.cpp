@@ -48,6 +48,15 @@ void Windows::present(unsigned long hwnd, const gfx::Framebuffer& surface, const
     if (w.viewable && !dirty.empty()) painted_ = true;
 }
 
+void Windows::copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.mapped || it->second.iconic) return;
+    // Not shown yet: the exposure of the map asks for all of it.
+    if (it->second.managed && !it->second.viewable) return;
+    presenter_.copy(it->second.xid, source, dx, dy);
+    painted_ = true;
+}
+
 // ---- what PM shows
 
 void Windows::sync(const TopLevelState& state) {
@@ -529,6 +538,21 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             ev.y = r.y0;
             ev.width = r.width();
             ev.height = r.height();
+            return ev;
+        }
+        case XCB_GRAPHICS_EXPOSURE: {
+            // A copy found no pixels to read (a part covered or off the
+            // screen, without backing store).  Later copies may have moved
+            // that part on already: the whole window is put back.
+            const auto& x = reinterpret_cast<const xcb_graphics_exposure_event_t&>(e);
+            Host* w = byXid(x.drawable);
+            if (!w || w->iconic) return std::nullopt;
+            ev.type = InputEvent::Type::Expose;
+            ev.window = w->pm.hwnd;
+            ev.x = w->pm.rect.x0;
+            ev.y = w->pm.rect.y0;
+            ev.width = w->pm.rect.width();
+            ev.height = w->pm.rect.height();
             return ev;
         }
         case XCB_FOCUS_IN: {

@@ -30,6 +30,8 @@ public:
     bool beginMoveResize(unsigned long hwnd, unsigned edges) override;
 
     void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) override;
+    bool canCopy() const override { return true; }
+    void copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) override;
     // Exposure, focus, structure and client-message events; nullopt when PM
     // need not hear of it.
     std::optional<InputEvent> translate(const xcb_generic_event_t& e);
