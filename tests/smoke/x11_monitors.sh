@@ -6,7 +6,10 @@
 # MODE: single (one screen, openbox), bottom / top (a panel with a strut
 # under openbox), twomon (two RandR monitors on one Xvfb screen, the pointer
 # on the right one), scale2 (Xft.dpi 192 with a bottom panel, and a window
-# manager move to an odd position), i3, herbstluftwm (tiling window managers).
+# manager move to an odd position), i3, herbstluftwm (tiling window managers;
+# herbstluftwm with borders and title bars of its own around every window,
+# which it tells of in _NET_FRAME_EXTENTS).  Inside means the whole window as
+# it shows, with any frame the window manager says it has put around it.
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
@@ -72,7 +75,8 @@ case "$WM" in
     printf 'font pango:DejaVu Sans 8\nfocus_follows_mouse no\n' >"$WORK/i3.conf"
     i3 -c "$WORK/i3.conf" >"$WORK/wm.log" 2>&1 & ;;
   herbstluftwm)
-    printf '#!/bin/sh\n' >"$WORK/autostart"; chmod +x "$WORK/autostart"
+    printf '#!/bin/sh\nherbstclient attr theme.border_width 5\nherbstclient attr theme.title_height 15\n' >"$WORK/autostart"
+    chmod +x "$WORK/autostart"
     herbstluftwm --autostart "$WORK/autostart" >"$WORK/wm.log" 2>&1 & ;;
 esac
 WMPID=$!
@@ -123,15 +127,31 @@ has_popup() { [ -n "$(popup)" ]; }
 no_popup() { [ -z "$(popup)" ]; }
 focused_on() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(window_named "$1")))" ]; }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-# inside NAME ID [extra margin]: the window lies inside the work area.
+# The window manager's frame around a window (left right top bottom), 0 0 0 0 for none said.
+extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' '/CARDINAL/ {gsub(",", ""); print $2; f=1} END {if (!f) print "0 0 0 0"}'
+}
+# The window, with its frame, as it shows: x y width height.
+framed() {
+  local x y w h l r t b
+  read -r x y w h < <(geometry "$1")
+  [ -n "$x" ] || return 1
+  read -r l r t b < <(extents "$1")
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+within() {
+  local x y w h
+  read -r x y w h < <(framed "$1") || return 1
+  [ "$x" -ge "$AX0" ] && [ "$y" -ge "$AY0" ] && [ $((x + w)) -le "$AX1" ] && [ $((y + h)) -le "$AY1" ]
+}
+# inside NAME ID: the window, with its frame, lies inside the work area
+# (soon: a window manager's frame may first push it out).
 inside() {
   local x y w h
-  read -r x y w h < <(geometry "$2")
-  if [ -n "$x" ] && [ "$x" -ge "$AX0" ] && [ "$y" -ge "$AY0" ] && [ $((x + w)) -le "$AX1" ] && [ $((y + h)) -le "$AY1" ]; then
-    pass "$1 at ${w}x$h+$x+$y inside the work area $AREA"
-  else
-    fail "$1 at ${w}x$h+${x:-?}+${y:-?} not inside the work area $AREA"
-  fi
+  wait_for within "$2"
+  read -r x y w h < <(framed "$2")
+  if within "$2"; then pass "$1 at ${w}x$h+$x+$y inside the work area $AREA"
+  else fail "$1 at ${w:-?}x${h:-?}+${x:-?}+${y:-?} (frame $(extents "$2")) not inside the work area $AREA"; fi
 }
 
 wait_for shown "$TITLE" || { fail "no main window"; cat "$WORK/out.log"; exit 1; }

@@ -19,6 +19,21 @@
 
 namespace pm::x11 {
 
+// What the window manager adds around a window (_NET_FRAME_EXTENTS), in
+// screen pixels.
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};
+
+// The PM rectangle `pm` with the window manager's frame around it, each
+// side widened to whole PM pixels at scale `s`.
+gfx::Rect decorated(const gfx::Rect& pm, const FrameExtents& e, int s);
+
+// How far to move `shown` so that it lies inside `area`; one too wide or
+// too tall for it keeps its left or top edge inside.
+gfx::Point intoArea(const gfx::Rect& shown, const gfx::Rect& area);
+
 class Windows final : public HostWindows {
 public:
     Windows(Connection& c, Presenter& p) : c_(c), presenter_(p) {}
@@ -72,6 +87,7 @@ private:
         gfx::Point shift{0, 0};
         bool hostPlaced = false;          // shift from the window manager's move
         bool pulledBack = false;          // moved back inside the work area once since mapped
+        std::optional<FrameExtents> extents;  // as the window manager gives them, if it does
     };
 
     Host* byXid(xcb_window_t xid);
@@ -92,6 +108,7 @@ private:
     void syncActive(unsigned long active);
     std::optional<InputEvent> hostMove(Host& w);
     bool pullBackInside(Host& w, const gfx::Rect& pm);
+    void frameExtentsChanged(Host& w);
     bool focusStaysWithUs();
     bool minimisedByHost(const Host& w);
 
