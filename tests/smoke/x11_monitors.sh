@@ -5,7 +5,8 @@
 #   x11_monitors.sh TELVANE MODE
 # MODE: single (one screen, openbox), bottom / top (a panel with a strut
 # under openbox), twomon (two RandR monitors on one Xvfb screen, the pointer
-# on the right one), scale2 (Xft.dpi 192 with a bottom panel, and a window
+# on the right one), xinerama (two screens joined by Xinerama in Xephyr, where
+# RandR sees one monitor only; the pointer on the right one), scale2 (Xft.dpi 192 with a bottom panel, and a window
 # manager move to an odd position), i3, herbstluftwm (tiling window managers;
 # herbstluftwm with borders and title bars of its own around every window,
 # which it tells of in _NET_FRAME_EXTENTS).  Inside means the whole window as
@@ -25,7 +26,9 @@ case "$MODE" in
   i3) WM=i3 ;;
   herbstluftwm) WM=herbstluftwm ;;
 esac
-for tool in Xvfb "$WM" xdotool xwininfo xprop xrandr xrdb xclock; do
+TOOLS=(Xvfb "$WM" xdotool xwininfo xprop xrandr xrdb xclock xdpyinfo)
+[ "$MODE" = xinerama ] && TOOLS+=(Xephyr)
+for tool in "${TOOLS[@]}"; do
   command -v "$tool" >/dev/null || { echo "x11_monitors: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 
@@ -39,6 +42,7 @@ cleanup() {
   [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
   [ -n "${PANEL:-}" ] && kill "$PANEL" 2>/dev/null
   [ -n "${WMPID:-}" ] && kill "$WMPID" 2>/dev/null
+  [ -n "${XE:-}" ] && kill "$XE" 2>/dev/null
   [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
   rm -rf "$WORK"
 }
@@ -50,9 +54,24 @@ pass() { echo "x11_monitors[$MODE]: ok: $*"; }
 SIZE=1024x768
 [ "$MODE" = twomon ] && SIZE=2048x768
 [ "$MODE" = scale2 ] && SIZE=1600x1200
+[ "$MODE" = xinerama ] && SIZE=1700x700  # the host of Xephyr's window
 Xvfb "$DISPLAY" -screen 0 "${SIZE}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 XV=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+if [ "$MODE" = xinerama ]; then
+  # Xephyr shows its two screens in windows on the Xvfb; the program and
+  # everything below speak to Xephyr.
+  n=$((n + 1))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xephyr ":$n" +xinerama -screen 800x600 -screen 800x600 -nolisten tcp -noreset >"$WORK/xephyr.log" 2>&1 &
+  XE=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  xdpyinfo >/dev/null 2>&1 || { echo "x11_monitors: SKIP: Xephyr does not start here: $(tail -3 "$WORK/xephyr.log")"; exit 77; }
+  xdpyinfo -ext XINERAMA | grep -q "head #1" || { echo "x11_monitors: Xephyr joined no two screens: $(xdpyinfo -ext XINERAMA | tail -3)"; exit 1; }
+  SIZE=1600x600
+  xdotool mousemove 1200 300
+fi
 W=${SIZE%x*}; H=${SIZE#*x}
 # The work area expected, in screen pixels: x0 y0 x1 y1.
 AREA="0 0 $W $H"
@@ -63,6 +82,7 @@ if [ "$MODE" = twomon ]; then
   xdotool mousemove 1500 300
   AREA="1024 0 2048 768"
 fi
+[ "$MODE" = xinerama ] && AREA="800 0 1600 600"
 if [ "$MODE" = scale2 ]; then
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   echo "Xft.dpi: 192" | xrdb -nocpp -merge
