@@ -66,8 +66,11 @@ if [ "$MODE" = xinerama ]; then
   Xephyr ":$n" +xinerama -screen 800x600 -screen 800x600 -nolisten tcp -noreset >"$WORK/xephyr.log" 2>&1 &
   XE=$!
   export DISPLAY=":$n"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-  xdpyinfo >/dev/null 2>&1 || { echo "x11_monitors: SKIP: Xephyr does not start here: $(tail -3 "$WORK/xephyr.log")"; exit 77; }
+  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$XE" 2>/dev/null || break; sleep 0.05; done
+  if ! xdpyinfo >/dev/null 2>&1; then
+    kill -0 "$XE" 2>/dev/null && { echo "x11_monitors: FAIL: Xephyr does not answer: $(tail -3 "$WORK/xephyr.log")"; exit 1; }
+    echo "x11_monitors: SKIP: Xephyr cannot run here: $(tail -3 "$WORK/xephyr.log")"; exit 77
+  fi
   xdpyinfo -ext XINERAMA | grep -q "head #1" || { echo "x11_monitors: Xephyr joined no two screens: $(xdpyinfo -ext XINERAMA | tail -3)"; exit 1; }
   SIZE=1600x600
   xdotool mousemove 1200 300

@@ -55,7 +55,8 @@ DISPLAY="$HOST" weston --backend=x11-backend.so --use-pixman --width=1024 --heig
   --socket=wl-xw --idle-time=0 >"$WORK/weston.log" 2>&1 &
 WESTON=$!
 xwayland_up() { grep -q "xserver listening on display" "$WORK/weston.log"; }
-if ! wait_for xwayland_up; then
+for _ in $(seq 200); do xwayland_up && break; kill -0 "$WESTON" 2>/dev/null || break; sleep 0.05; done
+if ! xwayland_up; then
   kill -0 "$WESTON" 2>/dev/null && { echo "$ME: SKIP: weston started no XWayland: $(tail -3 "$WORK/weston.log")"; exit 77; }
   echo "$ME: FAIL: weston did not start: $(tail -3 "$WORK/weston.log")"; exit 1
 fi
