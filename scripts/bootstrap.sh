@@ -5,11 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev
+  libsdl2-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev libxcb-xkb-dev
   libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fontconfig fonts-dejavu-core fonts-liberation
-  xvfb xauth weston libwayland-dev openbox twm ctwm xdotool xclip wmctrl x11-utils x11-apps x11-xkb-utils xkb-data x11-xserver-utils i3-wm herbstluftwm xserver-xephyr libxdamage-dev libxtst-dev xrestop
+  xvfb xauth weston libwayland-dev openbox twm ctwm xdotool xclip wmctrl x11-utils x11-apps x11-xkb-utils xkb-data x11-xserver-utils i3-wm herbstluftwm xserver-xephyr xwayland libxdamage-dev libxtst-dev xrestop
   libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi dbus
   dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
   clang libclang-rt-dev

@@ -4,7 +4,8 @@
 # at what weston shows and sends the pointer and the keys from.  The desktop
 # window must show (a buffer attached to its surface, the main window on
 # weston's screen), take a click and a key, paint back exactly what it
-# showed before, and follow weston's maximising it.  Where no window can be
+# showed before, drop a tooltip when the pointer leaves it, and follow
+# weston's maximising it.  Where no window can be
 # had (no compositor; a compositor without a seat; one that never answers)
 # it must end with one line and exit code 1.
 set -uo pipefail
@@ -154,6 +155,30 @@ if wait_for restored; then
   pass "Esc closes it and the window shows as before"
 else
   fail "after Esc the window differs from before: $("$SHOT" same "$WORK/before.ppm" "$WORK/now.ppm" 8 | tr '\n' ' ')"
+fi
+
+# A tooltip, then the pointer straight off the window onto weston's
+# desktop: no more moves come from there, only the window's pointer leaving,
+# and the tooltip goes.  (The first toolbar button is 10 px left of the
+# title bar's blue and 62 px below its top.)
+strip() { "$SHOT" grab $((tx - 30)) $((ty + 45)) 250 80 "$WORK/$1.ppm"; }
+xdotool mousemove $((tx + 200)) $((ty + 200))
+strip_settled() { strip a && sleep 0.3 && strip b && cmp -s "$WORK/a.ppm" "$WORK/b.ppm"; }
+wait_for strip_settled
+cp "$WORK/a.ppm" "$WORK/no_tip.ppm"
+xdotool mousemove $((tx - 10)) $((ty + 62))
+sleep 0.1
+xdotool mousemove $((tx - 9)) $((ty + 63))
+tip_shown() { strip now && ! cmp -s "$WORK/no_tip.ppm" "$WORK/now.ppm"; }
+if wait_for tip_shown; then
+  outside=$((dx + 680))
+  [ "$outside" -lt 1010 ] || outside=$((dx - 30))
+  xdotool mousemove "$outside" $((dy + 240))
+  tip_gone() { strip now && cmp -s "$WORK/no_tip.ppm" "$WORK/now.ppm"; }
+  if wait_for tip_gone; then pass "the tooltip went when the pointer left the window"
+  else fail "the tooltip stayed after the pointer left the window for ($outside,$((dy + 240)))"; fi
+else
+  fail "resting on the first toolbar button showed no tooltip"
 fi
 
 # Maximised by weston (Super+Shift+M) the window gets buffers of the new

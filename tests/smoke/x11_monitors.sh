@@ -5,8 +5,12 @@
 #   x11_monitors.sh TELVANE MODE
 # MODE: single (one screen, openbox), bottom / top (a panel with a strut
 # under openbox), twomon (two RandR monitors on one Xvfb screen, the pointer
-# on the right one), scale2 (Xft.dpi 192 with a bottom panel, and a window
-# manager move to an odd position), i3, herbstluftwm (tiling window managers).
+# on the right one), xinerama (two screens joined by Xinerama in Xephyr, where
+# RandR sees one monitor only; the pointer on the right one), scale2 (Xft.dpi 192 with a bottom panel, and a window
+# manager move to an odd position), i3, herbstluftwm (tiling window managers;
+# herbstluftwm with borders and title bars of its own around every window,
+# which it tells of in _NET_FRAME_EXTENTS).  Inside means the whole window as
+# it shows, with any frame the window manager says it has put around it.
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
 
@@ -22,7 +26,9 @@ case "$MODE" in
   i3) WM=i3 ;;
   herbstluftwm) WM=herbstluftwm ;;
 esac
-for tool in Xvfb "$WM" xdotool xwininfo xprop xrandr xrdb xclock; do
+TOOLS=(Xvfb "$WM" xdotool xwininfo xprop xrandr xrdb xclock xdpyinfo)
+[ "$MODE" = xinerama ] && TOOLS+=(Xephyr)
+for tool in "${TOOLS[@]}"; do
   command -v "$tool" >/dev/null || { echo "x11_monitors: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 
@@ -36,6 +42,7 @@ cleanup() {
   [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
   [ -n "${PANEL:-}" ] && kill "$PANEL" 2>/dev/null
   [ -n "${WMPID:-}" ] && kill "$WMPID" 2>/dev/null
+  [ -n "${XE:-}" ] && kill "$XE" 2>/dev/null
   [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
   rm -rf "$WORK"
 }
@@ -47,9 +54,27 @@ pass() { echo "x11_monitors[$MODE]: ok: $*"; }
 SIZE=1024x768
 [ "$MODE" = twomon ] && SIZE=2048x768
 [ "$MODE" = scale2 ] && SIZE=1600x1200
+[ "$MODE" = xinerama ] && SIZE=1700x700  # the host of Xephyr's window
 Xvfb "$DISPLAY" -screen 0 "${SIZE}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
 XV=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+if [ "$MODE" = xinerama ]; then
+  # Xephyr shows its two screens in windows on the Xvfb; the program and
+  # everything below speak to Xephyr.
+  n=$((n + 1))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xephyr ":$n" +xinerama -screen 800x600 -screen 800x600 -nolisten tcp -noreset >"$WORK/xephyr.log" 2>&1 &
+  XE=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$XE" 2>/dev/null || break; sleep 0.05; done
+  if ! xdpyinfo >/dev/null 2>&1; then
+    kill -0 "$XE" 2>/dev/null && { echo "x11_monitors: FAIL: Xephyr does not answer: $(tail -3 "$WORK/xephyr.log")"; exit 1; }
+    echo "x11_monitors: SKIP: Xephyr cannot run here: $(tail -3 "$WORK/xephyr.log")"; exit 77
+  fi
+  xdpyinfo -ext XINERAMA | grep -q "head #1" || { echo "x11_monitors: Xephyr joined no two screens: $(xdpyinfo -ext XINERAMA | tail -3)"; exit 1; }
+  SIZE=1600x600
+  xdotool mousemove 1200 300
+fi
 W=${SIZE%x*}; H=${SIZE#*x}
 # The work area expected, in screen pixels: x0 y0 x1 y1.
 AREA="0 0 $W $H"
@@ -60,6 +85,7 @@ if [ "$MODE" = twomon ]; then
   xdotool mousemove 1500 300
   AREA="1024 0 2048 768"
 fi
+[ "$MODE" = xinerama ] && AREA="800 0 1600 600"
 if [ "$MODE" = scale2 ]; then
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   echo "Xft.dpi: 192" | xrdb -nocpp -merge
@@ -72,7 +98,8 @@ case "$WM" in
     printf 'font pango:DejaVu Sans 8\nfocus_follows_mouse no\n' >"$WORK/i3.conf"
     i3 -c "$WORK/i3.conf" >"$WORK/wm.log" 2>&1 & ;;
   herbstluftwm)
-    printf '#!/bin/sh\n' >"$WORK/autostart"; chmod +x "$WORK/autostart"
+    printf '#!/bin/sh\nherbstclient attr theme.border_width 5\nherbstclient attr theme.title_height 15\n' >"$WORK/autostart"
+    chmod +x "$WORK/autostart"
     herbstluftwm --autostart "$WORK/autostart" >"$WORK/wm.log" 2>&1 & ;;
 esac
 WMPID=$!
@@ -123,15 +150,31 @@ has_popup() { [ -n "$(popup)" ]; }
 no_popup() { [ -z "$(popup)" ]; }
 focused_on() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($(window_named "$1")))" ]; }
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
-# inside NAME ID [extra margin]: the window lies inside the work area.
+# The window manager's frame around a window (left right top bottom), 0 0 0 0 for none said.
+extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' '/CARDINAL/ {gsub(",", ""); print $2; f=1} END {if (!f) print "0 0 0 0"}'
+}
+# The window, with its frame, as it shows: x y width height.
+framed() {
+  local x y w h l r t b
+  read -r x y w h < <(geometry "$1")
+  [ -n "$x" ] || return 1
+  read -r l r t b < <(extents "$1")
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+within() {
+  local x y w h
+  read -r x y w h < <(framed "$1") || return 1
+  [ "$x" -ge "$AX0" ] && [ "$y" -ge "$AY0" ] && [ $((x + w)) -le "$AX1" ] && [ $((y + h)) -le "$AY1" ]
+}
+# inside NAME ID: the window, with its frame, lies inside the work area
+# (soon: a window manager's frame may first push it out).
 inside() {
   local x y w h
-  read -r x y w h < <(geometry "$2")
-  if [ -n "$x" ] && [ "$x" -ge "$AX0" ] && [ "$y" -ge "$AY0" ] && [ $((x + w)) -le "$AX1" ] && [ $((y + h)) -le "$AY1" ]; then
-    pass "$1 at ${w}x$h+$x+$y inside the work area $AREA"
-  else
-    fail "$1 at ${w}x$h+${x:-?}+${y:-?} not inside the work area $AREA"
-  fi
+  wait_for within "$2"
+  read -r x y w h < <(framed "$2")
+  if within "$2"; then pass "$1 at ${w}x$h+$x+$y inside the work area $AREA"
+  else fail "$1 at ${w:-?}x${h:-?}+${x:-?}+${y:-?} (frame $(extents "$2")) not inside the work area $AREA"; fi
 }
 
 wait_for shown "$TITLE" || { fail "no main window"; cat "$WORK/out.log"; exit 1; }

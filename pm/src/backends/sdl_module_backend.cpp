@@ -110,6 +110,7 @@ std::optional<InputEvent> inputEventFrom(const PmSdlEvent& e) {
         case PM_SDL_EXPOSE: ev.type = T::Expose; break;
         case PM_SDL_HOST_FOCUS: ev.type = T::HostFocus; break;
         case PM_SDL_WHEEL: ev.type = T::Wheel; break;
+        case PM_SDL_POINTER_AT: ev.type = T::PointerAt; break;
         default: return std::nullopt;
     }
     ev.x = e.x;

@@ -65,6 +65,26 @@ uint16_t modifiersOf(uint16_t m) {
     return kc;
 }
 
+// Out of the window no more moves come: PM learns the pointer is outside,
+// just past the edge nearest to where it was last seen (a tooltip showing
+// there goes).  Where SDL does not know the window's size, past the top
+// left corner.
+std::optional<PmSdlEvent> EventTranslator::pointerLeft(uint32_t windowId, PmSdlEvent ev) const {
+    ev.type = PM_SDL_POINTER_AT;
+    int w = 0, h = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &w, &h);
+    w /= scale_;
+    h /= scale_;
+    ev.x = -1;
+    ev.y = -1;
+    if (w <= 0 || h <= 0) return ev;
+    const int x = std::clamp(lastX_, 0, w - 1), y = std::clamp(lastY_, 0, h - 1);
+    const int nearest = std::min({x, w - 1 - x, y, h - 1 - y});
+    ev.x = nearest == x ? -1 : nearest == w - 1 - x ? w : x;
+    ev.y = nearest == x || nearest == w - 1 - x ? y : nearest == y ? -1 : h;
+    return ev;
+}
+
 std::optional<PmSdlEvent> EventTranslator::translate(const SDL_Event& e) {
     PmSdlEvent ev{};
     ev.time_ms = e.common.timestamp;
@@ -92,6 +112,7 @@ std::optional<PmSdlEvent> EventTranslator::translate(const SDL_Event& e) {
                 ev.type = PM_SDL_EXPOSE;
                 return ev;
             }
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) return pointerLeft(e.window.windowID, ev);
             return std::nullopt;
         case SDL_MOUSEMOTION:
             ev.type = PM_SDL_MOUSE_MOVE;

@@ -29,6 +29,8 @@ public:
     int scale() const { return scale_; }
 
 private:
+    std::optional<PmSdlEvent> pointerLeft(uint32_t windowId, PmSdlEvent ev) const;
+
     int scale_;
     uint16_t modifiers_ = 0;
     int lastX_ = 0, lastY_ = 0;  // the pointer, for the wheel

@@ -28,7 +28,8 @@ typedef enum PmSdlEventType {
     PM_SDL_RESIZE = 6,
     PM_SDL_EXPOSE = 7,
     PM_SDL_HOST_FOCUS = 8,
-    PM_SDL_WHEEL = 9
+    PM_SDL_WHEEL = 9,
+    PM_SDL_POINTER_AT = 10     /* the pointer left the window, now at x, y outside it */
 } PmSdlEventType;
 
 /* One input event; coordinates and sizes are desktop pixels. */

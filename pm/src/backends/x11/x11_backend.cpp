@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
+#include <xcb/xinerama.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -54,6 +55,7 @@ public:
         xcb_prefetch_maximum_request_length(c_.conn);
         xcb_prefetch_extension_data(c_.conn, &xcb_shm_id);
         xcb_prefetch_extension_data(c_.conn, &xcb_randr_id);
+        xcb_prefetch_extension_data(c_.conn, &xcb_xinerama_id);
         xcb_prefetch_extension_data(c_.conn, &xcb_xkb_id);
         const xcb_setup_t* setup = xcb_get_setup(c_.conn);
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
@@ -79,7 +81,8 @@ public:
                                    XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                        XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
         }
-        monitors_.start(randrEvent_);
+        const xcb_query_extension_reply_t* xinerama = xcb_get_extension_data(c_.conn, &xcb_xinerama_id);
+        monitors_.start(randrEvent_, xinerama && xinerama->present);
         windows_.setWorkAreas(monitors_.workAreas());
         keyboard_.start(c_.conn);
         presenter_.start(shm && shm->present && !host::Host::current().environment("NO_SHM"), *format);
@@ -276,11 +279,13 @@ private:
         const bool areasChanged = monitors_.handle(e);
         if (areasChanged) windows_.setWorkAreas(monitors_.workAreas());
         if (randrEvent_ && type == randrEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
-            const auto& sc = reinterpret_cast<const xcb_randr_screen_change_notify_event_t&>(e);
-            int w = sc.width, h = sc.height;
-            if (sc.rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270)) std::swap(w, h);
-            w /= s;
-            h /= s;
+            // The root window's size, not the event's: a server that joins
+            // several screens into one (Xinerama) tells RandR of its first
+            // screen only.
+            Reply<xcb_get_geometry_reply_t> root{
+                xcb_get_geometry_reply(c_.conn, xcb_get_geometry(c_.conn, c_.screen->root), nullptr)};
+            if (!root) return areasChanged ? workAreasEvent() : std::nullopt;
+            const int w = root->width / s, h = root->height / s;
             if (w == width_ && h == height_) return areasChanged ? workAreasEvent() : std::nullopt;
             width_ = w;
             height_ = h;

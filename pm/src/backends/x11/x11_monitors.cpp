@@ -1,6 +1,7 @@
 #include "backends/x11/x11_monitors.h"
 
 #include <xcb/randr.h>
+#include <xcb/xinerama.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +17,9 @@ gfx::Rect monitorWorkArea(const gfx::Rect& monitor, const gfx::Rect& work, int s
     return {-floorDiv(-r.x0, s), -floorDiv(-r.y0, s), floorDiv(r.x1, s), floorDiv(r.y1, s)};
 }
 
-void Monitors::start(uint8_t randrEvent) {
+void Monitors::start(uint8_t randrEvent, bool xinerama) {
     randrEvent_ = randrEvent;
+    xinerama_ = xinerama;
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c_.conn, c_.screen->root, XCB_CW_EVENT_MASK, &mask);
     read();
@@ -34,6 +36,8 @@ void Monitors::read() {
         versionSent_ = true;
         monitors = xcb_randr_get_monitors(c_.conn, root, 1);
     }
+    xcb_xinerama_query_screens_cookie_t screens{};
+    if (xinerama_) screens = xcb_xinerama_query_screens(c_.conn);
     const auto desktop = xcb_get_property(c_.conn, 0, root, c_.atoms._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 0, 1);
     const auto work = xcb_get_property(c_.conn, 0, root, c_.atoms._NET_WORKAREA, XCB_ATOM_CARDINAL, 0, 4 * 64);
     const auto pointer = xcb_query_pointer(c_.conn, root);
@@ -51,6 +55,20 @@ void Monitors::read() {
                 if (i.primary) mons.insert(mons.begin(), r);
                 else mons.push_back(r);
             }
+    }
+    // A server that joins several screens into one (Xinerama) may show
+    // RandR fewer monitors than there are, or one that spans them all: its
+    // own list then, the first screen as the primary one.
+    if (xinerama_) {
+        Reply<xcb_xinerama_query_screens_reply_t> x{xcb_xinerama_query_screens_reply(c_.conn, screens, nullptr)};
+        std::vector<gfx::Rect> heads;
+        if (x)
+            for (auto it = xcb_xinerama_query_screens_screen_info_iterator(x.get()); it.rem;
+                 xcb_xinerama_screen_info_next(&it)) {
+                const gfx::Rect r = gfx::Rect::ofSize(it.data->x_org, it.data->y_org, it.data->width, it.data->height);
+                if (!r.empty()) heads.push_back(r);
+            }
+        if (heads.size() > mons.size()) mons = std::move(heads);
     }
     if (mons.empty()) mons.push_back(gfx::Rect::ofSize(0, 0, c_.screen->width_in_pixels, c_.screen->height_in_pixels));
     Reply<xcb_get_property_reply_t> d{xcb_get_property_reply(c_.conn, desktop, nullptr)};

@@ -1,7 +1,9 @@
 // The monitors of the X screen and the panels on them: each monitor's
 // rectangle (RandR 1.5 monitors, else the whole screen) intersected with the
 // window manager's work area (_NET_WORKAREA of the current desktop), in PM
-// pixels, kept current as panels and monitors come and go.
+// pixels, kept current as panels and monitors come and go.  Where Xinerama
+// knows of more monitors than RandR (a server joining several screens into
+// one), its screens are the monitors.
 #pragma once
 
 #include <xcb/xcb.h>
@@ -22,8 +24,9 @@ class Monitors {
 public:
     explicit Monitors(Connection& c) : c_(c) {}
     // Starts listening to the root window's properties; `randrEvent` is the
-    // first event of the RandR extension, 0 without it.
-    void start(uint8_t randrEvent);
+    // first event of the RandR extension, 0 without it; `xinerama` says the
+    // server has that extension.
+    void start(uint8_t randrEvent, bool xinerama);
     // Reads them again from the server.
     void read();
     // True when the event may have changed them (they are read again).
@@ -34,6 +37,7 @@ public:
 private:
     Connection& c_;
     uint8_t randrEvent_ = 0;
+    bool xinerama_ = false;
     bool versionSent_ = false;
     std::vector<gfx::Rect> areas_;
 };

@@ -176,7 +176,7 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                             XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                             XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_FOCUS_CHANGE |
-                            XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     // No background: the window shows our pixels only, never a flash of the server's.
     // Backing store for frames and dialogs: a server that keeps what another
     // window covers shows it again when that one goes (a menu, a dialog)
@@ -459,24 +459,46 @@ std::optional<InputEvent> Windows::hostMove(Host& w) {
     return ev;
 }
 
-// A window manager that puts its own decoration above a dialog without
-// saying so (no _NET_FRAME_EXTENTS) pushes one that PM kept inside the work
-// area partly out of it, its buttons beyond reach: once after it shows, the
-// dialog moves back by as much.
+// A dialog that PM kept inside a work area must show there whole, with
+// what the window manager puts around it.  Where it says how large its
+// frame is (_NET_FRAME_EXTENTS), the frame is added to the window; where it
+// does not, a frame it put above the window shows only in the window being
+// pushed from where PM put it, partly out of the area, its buttons beyond
+// reach.  Either way the dialog moves back in, once after it shows or
+// after the frame changes: by asking for PM's place less what is out, so
+// that a window manager that offsets what it is asked for by its frame
+// ends with the whole of it inside.
 bool Windows::pullBackInside(Host& w, const gfx::Rect& pm) {
     if (w.pm.kind != TopLevel::Kind::Dialog || w.pulledBack) return false;
     const gfx::Rect& asked = w.pm.rect;  // where PM put it
+    const gfx::Rect shown = w.extents ? decorated(pm, *w.extents, c_.scale) : pm;
     for (const gfx::Rect& a : workAreas_) {
-        if (asked.intersected(a) != asked || pm.intersected(a) == pm) continue;
-        const int dx = std::min(0, a.x1 - pm.x1) + std::max(0, a.x0 - pm.x0);
-        const int dy = std::min(0, a.y1 - pm.y1) + std::max(0, a.y0 - pm.y0);
+        if (asked.intersected(a) != asked || shown.intersected(a) == shown) continue;
+        const gfx::Point d = intoArea(shown, a);
         w.pulledBack = true;
-        const gfx::Rect back = toScreen(asked.translated(dx, dy), c_.scale).translated(w.shift.x, w.shift.y);
+        const gfx::Rect back = toScreen(asked.translated(d.x, d.y), c_.scale).translated(w.shift.x, w.shift.y);
         const uint32_t v[] = {static_cast<uint32_t>(back.x0), static_cast<uint32_t>(back.y0)};
         xcb_configure_window(c_.conn, w.xid, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, v);
         return true;
     }
     return false;
+}
+
+// The window manager has framed the window, or framed it anew.
+void Windows::frameExtentsChanged(Host& w) {
+    Reply<xcb_get_property_reply_t> p{xcb_get_property_reply(
+        c_.conn, xcb_get_property(c_.conn, 0, w.xid, c_.atoms._NET_FRAME_EXTENTS, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
+    std::optional<FrameExtents> e;
+    if (p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(p.get()));
+        // Nothing sane is a screen wide: a value beyond that is garbage.
+        const auto side = [](uint32_t x) { return static_cast<int>(std::min<uint32_t>(x, 1u << 15)); };
+        e = FrameExtents{side(v[0]), side(v[1]), side(v[2]), side(v[3])};
+    }
+    if (e == w.extents) return;
+    w.extents = e;
+    w.pulledBack = false;
+    if (w.mapped && w.viewable) pullBackInside(w, windowToPm(w.confirmed, c_.scale));
 }
 
 gfx::Point Windows::pointer(xcb_window_t xid, int x, int y, int rootX, int rootY) {
@@ -666,6 +688,12 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             ev.width = r.width();
             ev.height = r.height();
             return ev;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+            Host* w = byXid(p.window);
+            if (w && w->managed && p.atom == c_.atoms._NET_FRAME_EXTENTS) frameExtentsChanged(*w);
+            return std::nullopt;
         }
         case XCB_CLIENT_MESSAGE: {
             const auto& m = reinterpret_cast<const xcb_client_message_event_t&>(e);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/x11/x11_connection.h"
+#include "backends/x11/x11_frame_extents.h"
 #include "backends/x11/x11_present.h"
 #include "core/backend.h"
 #include "core/host_windows.h"
@@ -74,6 +75,7 @@ private:
         gfx::Point shift{0, 0};
         bool hostPlaced = false;          // shift from the window manager's move
         bool pulledBack = false;          // moved back inside the work area once since mapped
+        std::optional<FrameExtents> extents;  // as the window manager gives them, if it does
     };
 
     Host* byXid(xcb_window_t xid);
@@ -94,6 +96,7 @@ private:
     void syncActive(unsigned long active);
     std::optional<InputEvent> hostMove(Host& w);
     bool pullBackInside(Host& w, const gfx::Rect& pm);
+    void frameExtentsChanged(Host& w);
     bool focusStaysWithUs();
     bool minimisedByHost(const Host& w);
 

@@ -244,7 +244,7 @@ TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
         {PM_SDL_BUTTON_UP, T::ButtonUp},         {PM_SDL_KEY, T::Key},
         {PM_SDL_CLOSE_REQUEST, T::CloseRequest}, {PM_SDL_RESIZE, T::Resize},
         {PM_SDL_EXPOSE, T::Expose},              {PM_SDL_HOST_FOCUS, T::HostFocus},
-        {PM_SDL_WHEEL, T::Wheel},
+        {PM_SDL_WHEEL, T::Wheel},                {PM_SDL_POINTER_AT, T::PointerAt},
     };
     for (const auto& [theirs, ours] : table) {
         PmSdlEvent e{};
@@ -253,7 +253,7 @@ TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
         ASSERT_TRUE(ev) << theirs;
         EXPECT_EQ(ev->type, ours) << theirs;
     }
-    for (int32_t bad : {0, -1, 10, 1000}) {
+    for (int32_t bad : {0, -1, 11, 1000}) {
         PmSdlEvent e{};
         e.type = bad;
         EXPECT_FALSE(pm::inputEventFrom(e)) << bad;
