@@ -180,6 +180,30 @@ try:
         main.get_extents(Atspi.CoordType.SCREEN).width, main.get_extents(Atspi.CoordType.SCREEN).height
     check(w > 100 and h > 100, f"it has extents on the screen ({x},{y} {w}x{h})")
 
+    # ---- keys: the screen reader sees each one first and may keep it
+    keys_seen = []
+    keep_f1 = [True]
+
+    def on_key(event, *_):
+        keys_seen.append((event.type, event.event_string, event.id))
+        return keep_f1[0] and event.event_string == "F1"
+
+    key_listener = Atspi.DeviceListener.new(on_key)
+    key_mask = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
+    Atspi.register_keystroke_listener(key_listener, None, 0, key_mask,
+                                      Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
+    typing = subprocess.Popen(["xdotool", "search", "--name", "^" + TITLE + "$", "windowactivate", "--sync",
+                               "key", "F1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while typing.poll() is None:
+        pump(0.05)
+    pump(1.5)
+    print("a11y_atspi: keys heard:", keys_seen)
+    check(any(s == "F1" for _, s, _ in keys_seen), "the screen reader's key listener hears F1 before the program")
+    check(not any(w is not None and role(w) == "frame" and w.get_name() != TITLE for w in children(app)),
+          "F1 kept by the screen reader does not reach the program (no help window)")
+    Atspi.deregister_keystroke_listener(key_listener, None, 0, key_mask)
+    pump(0.2)
+
     # ---- the action bar and its menus
     bar = find(main, lambda a: role(a) == "menu bar" and a.get_child_count() > 3)
     if not check(bar is not None, "the main window has a menu bar"):

@@ -11,6 +11,7 @@
 #include "backends/a11y/a11y_status.h"
 #include "backends/a11y/a11y_tree.h"
 #include "backends/module_loader.h"
+#include "core/key_snoop.h"
 #include "core/wait_sources.h"
 #include "host/host.h"
 
@@ -63,6 +64,20 @@ public:
 
     void dispatch(const pollfd* fds, size_t count) override { m_.dispatch(fds, static_cast<int32_t>(count)); }
 
+    bool key(const InputEvent& ev) const {
+        if (ev.type != InputEvent::Type::Key || !m_.key) return false;
+        PmA11yKey k{};
+        k.press = ev.keyDown ? 1 : 0;
+        k.state = ev.hostState;
+        k.keysym = ev.keysym;
+        k.keycode = ev.hostKeycode;
+        k.time_ms = static_cast<uint32_t>(ev.timeMs);
+        static_assert(sizeof k.text == sizeof ev.keyText);
+        std::memcpy(k.text, ev.keyText, sizeof k.text);
+        k.text[sizeof k.text - 1] = '\0';
+        return m_.key(&k) == 1;
+    }
+
 private:
     PmA11yModule m_;
 };
@@ -99,6 +114,7 @@ void loadModule() {
         }
         s.bridge = std::make_unique<Bridge>(table);
         waitSources().add(s.bridge.get());
+        setKeySnooper([bridge = s.bridge.get()](const InputEvent& ev) { return bridge->key(ev); });
         return;
     }
     if (error.empty()) error = file + " was found neither beside the program nor in " + host.moduleFolder();
@@ -123,6 +139,7 @@ void stopWatching() {
     State& s = state();
     if (s.status) waitSources().remove(s.status.get());
     if (s.bridge) waitSources().remove(s.bridge.get());
+    if (s.bridge) setKeySnooper({});
     s.status.reset();
     s.bridge.reset();
 }

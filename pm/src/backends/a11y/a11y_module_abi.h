@@ -19,7 +19,7 @@
 extern "C" {
 #endif
 
-#define PM_A11Y_MODULE_ABI_VERSION 1u
+#define PM_A11Y_MODULE_ABI_VERSION 2u
 #define PM_A11Y_MODULE_ENTRY "pm_a11y_module" /* a PmModuleEntry */
 
 /* Node ids: a window's handle; a menu item is its menu's handle with the
@@ -116,6 +116,16 @@ typedef struct PmA11yHost {
     PmA11yId (*focused)(void* context);
 } PmA11yHost;
 
+/* A key as the host reported it, before PM routes it. */
+typedef struct PmA11yKey {
+    int32_t press;     /* 1 press, 0 release */
+    uint32_t state;    /* the host's modifier mask (X11: Shift 1, Lock 2, Control 4, Mod1 8 ...) */
+    uint32_t keysym;   /* X keysym */
+    uint32_t keycode;  /* hardware code */
+    uint32_t time_ms;  /* the host's time stamp */
+    char text[24];     /* UTF-8: the character it types, else the symbol's name */
+} PmA11yKey;
+
 typedef struct PmA11yModule {
     uint32_t abi_version; /* PM_A11Y_MODULE_ABI_VERSION */
     uint32_t size;        /* sizeof(PmA11yModule) */
@@ -132,6 +142,9 @@ typedef struct PmA11yModule {
     /* The tree may have changed: the module compares and tells the screen
      * reader what did (focus, windows, states, names, children). */
     void (*sync)(void);
+    /* A key before PM sees it: the screen reader's key listeners are asked
+     * (they may wait on it); 1 when one of them keeps the key for itself. */
+    int32_t (*key)(const PmA11yKey* key);
 } PmA11yModule;
 
 #ifdef __cplusplus

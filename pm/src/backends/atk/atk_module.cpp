@@ -75,7 +75,9 @@ void sync() {
     if (gStarted) pm::atk::sync();
 }
 
-const PmA11yModule kTable = {PM_A11Y_MODULE_ABI_VERSION, sizeof(PmA11yModule), start, prepare, dispatch, sync};
+int32_t key(const PmA11yKey* k) { return gStarted && k && pm::atk::snoopKey(*k) ? 1 : 0; }
+
+const PmA11yModule kTable = {PM_A11Y_MODULE_ABI_VERSION, sizeof(PmA11yModule), start, prepare, dispatch, sync, key};
 
 }  // namespace
 
