@@ -271,7 +271,7 @@ try:
                    check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     help_frame = wait_for(lambda: next((w for w in children(app) if role(w) == "frame" and w.get_name() != TITLE),
                                        None), 10)
-    print("a11y_atspi: after F1:", [(role(w), w.get_name()) for w in children(app) if w is not None])
+    print("a11y_atspi: after F1:", [(role(w), w.get_name()) for w in children(app) if w is not None], keys_seen)
     if check(help_frame is not None, "F1 opens the help window: " + (help_frame.get_name() if help_frame else "")):
         page = wait_for(lambda: find(help_frame, lambda a: role(a) == "document text"))
         text = text_of(page) if page else ""

@@ -78,6 +78,9 @@ public:
     virtual std::vector<gfx::Rect> workAreas() { return {}; }
     // Non-null when each top-level window is a window of the host.
     virtual HostWindows* hostWindows() { return nullptr; }
+    // Screen pixels to a device pixel, in each direction (a whole-number
+    // scale of the host): where on the screen a window shows.
+    virtual int scale() const { return 1; }
     // Lets the backend supply the desktop's pixel memory (e.g. shared with
     // the display server); false leaves it to the framebuffer.
     virtual bool provideFramebuffer(gfx::Framebuffer&, int /*width*/, int /*height*/) { return false; }

@@ -41,8 +41,9 @@ size_t hostText(void*, PmA11yId id, int32_t kind, int32_t index, char* out, size
 int32_t hostAct(void*, PmA11yId id, int32_t index) { return act(id, index) ? 1 : 0; }
 int32_t hostFocus(void*, PmA11yId id) { return focusOn(id) ? 1 : 0; }
 PmA11yId hostFocused(void*) { return focusedNode(); }
+int32_t hostSetValue(void*, PmA11yId id, int32_t value) { return setValue(id, value) ? 1 : 0; }
 
-const PmA11yHost kHost = {nullptr, hostChildren, hostNode, hostText, hostAct, hostFocus, hostFocused};
+const PmA11yHost kHost = {nullptr, hostChildren, hostNode, hostText, hostAct, hostFocus, hostFocused, hostSetValue};
 
 // The loaded module, driven from the PM thread's wait.
 class Bridge final : public WaitSource {

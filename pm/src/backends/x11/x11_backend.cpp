@@ -89,6 +89,7 @@ public:
     }
 
     HostWindows* hostWindows() override { return &windows_; }
+    int scale() const override { return c_.scale; }
 
     std::vector<gfx::Rect> workAreas() override { return monitors_.workAreas(); }
 
