@@ -133,6 +133,83 @@ def do(acc, name=None):
 events = []
 
 
+def screen_box(acc):
+    e = acc.get_extents(Atspi.CoordType.SCREEN)
+    return e.x, e.y, e.width, e.height
+
+
+def menu_item(frame, name):
+    return find(frame, lambda a: role(a) == "menu item" and a.get_name() == name)
+
+
+def help_pages(frame, page, text):
+    """The help window's links, lists, scroll bar and title bar buttons."""
+    ht = page.get_hypertext_iface()
+    n_links = ht.get_n_links() if ht else 0
+    if check(n_links > 0, f"the help page's links are hyperlinks ({n_links})"):
+        link = ht.get_link(0)
+        start, end = link.get_start_index(), link.get_end_index()
+        target = link.get_object(0)
+        check(target is not None and role(target) == "link" and target.get_name() == text[start:end] != "",
+              f"link 0 is \"{text[start:end]}\" at {start}..{end} of the text, a link named so")
+        check(ht.get_link_index(start) == 0 and ht.get_link_index(end) != 0, "the link is found by its offset")
+        do(target, "jump")
+        check(wait_for(lambda: text_of(page) != text, 5), "its jump action shows the linked page: " +
+              text_of(page)[:60].replace("\n", " / "))
+
+    # The keys page in a window too short for it: its scroll bar has a range.
+    subprocess.run(["xdotool", "search", "--name", "^" + frame.get_name() + "$", "windowsize", "420", "240"],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    keys = menu_item(frame, "Keys help") or menu_item(frame, "Keys Help")
+    if check(keys is not None, "the help window's Keys help item") and do(keys):
+        pump(0.5)
+    bar = find(frame, lambda a: role(a) == "scroll bar" and states(a).contains(Atspi.StateType.SHOWING))
+    value = bar.get_value_iface() if bar else None
+    if check(value is not None, "the page's scroll bar has a value"):
+        lo, hi, now = value.get_minimum_value(), value.get_maximum_value(), value.get_current_value()
+        print(f"a11y_atspi: scroll bar {lo}..{hi} at {now}")
+        if check(hi > lo and now == lo, "it reads its range and stands at the top"):
+            value.set_current_value(hi)
+            check(wait_for(lambda: value.get_current_value() == hi, 5), "setting it to the end scrolls there")
+
+    # Contents: a list with a selection.
+    contents = menu_item(frame, "Contents")
+    if check(contents is not None and do(contents), "the help window's Contents item takes its action"):
+        lst = wait_for(lambda: find(frame, lambda a: role(a) == "list" and states(a).contains(Atspi.StateType.SHOWING)
+                                    and a.get_child_count() > 1), 5)
+        sel = lst.get_selection_iface() if lst else None
+        if check(sel is not None, "Contents is a list with a selection: " +
+                 ", ".join(c.get_name() for c in children(lst)[:4]) if lst else ""):
+            check(sel.get_n_selected_children() <= 1, "at most one entry is selected")
+            sel.select_child(1)
+            check(wait_for(lambda: sel.is_child_selected(1) and sel.get_n_selected_children() == 1, 5),
+                  "selecting the second entry selects it, and it alone")
+            picked = sel.get_selected_child(0)
+            check(picked is not None and picked.get_name() == children(lst)[1].get_name(),
+                  "the selected child is that entry")
+
+    # The title bar's buttons.
+    names = [a.get_name() for a, _ in walk(frame) if role(a) == "push button"]
+    maxi = find(frame, lambda a: role(a) == "push button" and a.get_name() == "Maximize")
+    if check(maxi is not None and "Minimize" in names, "the title bar's Minimize and Maximize are push buttons"):
+        before = screen_box(frame)
+        do(maxi, "press")
+        check(wait_for(lambda: screen_box(frame)[2] > before[2], 5),
+              f"Maximize's action maximises the help window ({before} -> {screen_box(frame)})")
+        check(wait_for(lambda: find(frame, lambda a: role(a) == "push button" and a.get_name() == "Restore"), 5),
+              "the button is then named Restore")
+
+
+def hover_tooltip(app, button):
+    """Points at a toolbar button by its extents; its tooltip shows."""
+    x, y, w, h = screen_box(button)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2)], check=False)
+    tip = wait_for(lambda: next((t for t in children(app) if t is not None and role(t) == "tool tip"), None), 5)
+    name = tip.get_name() if tip else None
+    subprocess.run(["xdotool", "mousemove", "0", "0"], check=False)
+    return name
+
+
 def on_event(e):
     try:
         events.append((e.type, e.source.get_name() if e.source else "", e.detail1))
@@ -217,6 +294,10 @@ try:
     check(len(buttons) == 11 and all(b.get_name() for b in buttons),
           "eleven toolbar buttons named by their tooltips: " + "; ".join(b.get_name() for b in buttons))
 
+    tip = hover_tooltip(app, buttons[3]) if len(buttons) > 3 else None
+    check(tip == buttons[3].get_name(),
+          f"pointing at a toolbar button by its extents shows a tool tip named as the button ({tip})")
+
     def shortcut(item):
         a = item.get_action_iface()
         return a.get_key_binding(0).split(";")[-1] if a else ""
@@ -277,6 +358,7 @@ try:
         text = text_of(page) if page else ""
         print("a11y_atspi: help page:", text[:160].replace("\n", " / "), "...")
         check(len(text) > 40, "the help page is read as text")
+        help_pages(help_frame, page, text)
         do(help_frame, "close")
         check(wait_for(lambda: next((w for w in children(app) if w.get_name() == help_frame.get_name()), None) is None,
                        5) is not False, "the help window closes by its close action")

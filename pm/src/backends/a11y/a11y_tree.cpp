@@ -400,6 +400,8 @@ std::string textOf(PmA11yId id, PmA11yTextKind kind, int index) {
             const std::vector<std::string> items = listItems(w->hwnd);
             if (item >= static_cast<int>(items.size())) return {};
             if (kind == PM_A11Y_TEXT_NAME || kind == PM_A11Y_TEXT_CONTENT) cp = items[static_cast<size_t>(item)];
+            // Tab columns are read as words apart.
+            if (kind == PM_A11Y_TEXT_NAME) std::replace(cp.begin(), cp.end(), '\t', ' ');
             else if (kind == PM_A11Y_TEXT_ACTION && index == 0) return "activate";
         } else if (isMinMax(w)) {
             const std::vector<USHORT> b = minMaxButtons(w->hwnd);
