@@ -200,9 +200,25 @@ def help_pages(frame, page, text):
               "the button is then named Restore")
 
 
+def type_key(title, key):
+    """Activates the window, then types the key through XTEST: a key given
+    a window is sent to it as an event when the focus has moved (as after an
+    F1 that opened the help window), and the server then never sees the
+    release and repeats the key.  Our side of the bus runs meanwhile: the
+    registry may ask this process about the key."""
+    subprocess.run(["xdotool", "search", "--name", "^" + title + "$", "windowactivate", "--sync"],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    typing = subprocess.Popen(["xdotool", "key", key], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while typing.poll() is None:
+        pump(0.05)
+
+
 def hover_tooltip(app, button):
     """Points at a toolbar button by its extents; its tooltip shows."""
     x, y, w, h = screen_box(button)
+    # Two steps, so that the program sees the pointer move over the button.
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2 - 1), str(y + h // 2)], check=False)
+    pump(0.2)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2)], check=False)
     tip = wait_for(lambda: next((t for t in children(app) if t is not None and role(t) == "tool tip"), None), 5)
     name = tip.get_name() if tip else None
@@ -269,10 +285,7 @@ try:
     key_mask = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
     Atspi.register_keystroke_listener(key_listener, None, 0, key_mask,
                                       Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
-    typing = subprocess.Popen(["xdotool", "search", "--name", "^" + TITLE + "$", "windowactivate", "--sync",
-                               "key", "F1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    while typing.poll() is None:
-        pump(0.05)
+    type_key(TITLE, "F1")
     pump(1.5)
     print("a11y_atspi: keys heard:", keys_seen)
     check(any(s == "F1" for _, s, _ in keys_seen), "the screen reader's key listener hears F1 before the program")
@@ -348,11 +361,10 @@ try:
               "the main window is activated again")
 
     # ---- F1: the help window's page
-    subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$", "windowactivate", "--sync", "key", "F1"],
-                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    type_key(TITLE, "F1")
     help_frame = wait_for(lambda: next((w for w in children(app) if role(w) == "frame" and w.get_name() != TITLE),
                                        None), 10)
-    print("a11y_atspi: after F1:", [(role(w), w.get_name()) for w in children(app) if w is not None], keys_seen)
+    print("a11y_atspi: after F1:", [(role(w), w.get_name()) for w in children(app) if w is not None])
     if check(help_frame is not None, "F1 opens the help window: " + (help_frame.get_name() if help_frame else "")):
         page = wait_for(lambda: find(help_frame, lambda a: role(a) == "document text"))
         text = text_of(page) if page else ""
@@ -378,6 +390,42 @@ try:
             pass
     rc = app_proc.poll()
     check(rc == 0, f"the program ends through the frame's close action with exit code {rc}")
+
+    # ---- at scale 2 (Xft.dpi 192) the extents are still the screen's
+    subprocess.run(["xrdb", "-merge"], input=b"Xft.dpi: 192\n", check=False)
+    app_proc = subprocess.Popen([PROGRAM], stdout=open(os.path.join(WORK, "out2.log"), "w"),
+                                stderr=subprocess.STDOUT)
+    app = wait_for(lambda: (lambda a: a if a and frame_named(a, TITLE) else None)(find_app()), 15)
+    main = frame_named(app, TITLE) if app else None
+    ids = subprocess.run(["xdotool", "search", "--name", "^" + TITLE + "$"], capture_output=True,
+                         text=True).stdout.split()
+    if check(main is not None and ids, "at scale 2 the main window is found again"):
+        info = subprocess.run(["xwininfo", "-id", ids[0]], capture_output=True, text=True).stdout
+        geo = {k.strip(): int(v) for k, v in (line.split(":", 1) for line in info.splitlines()
+                                              if line.strip().startswith(("Absolute", "Width", "Height")))}
+        want = (geo["Absolute upper-left X"], geo["Absolute upper-left Y"], geo["Width"], geo["Height"])
+        got = screen_box(main)
+        check(got == want, f"the main frame's extents are its X window's on the screen: {got}, X: {want}")
+        wait_for(lambda: states(main).contains(Atspi.StateType.ACTIVE), 5)
+        pump(0.5)
+        bar = find(main, lambda a: role(a) == "menu bar" and a.get_child_count() > 3)
+        buttons = [i for i in children(bar) if role(i) == "push button"] if bar else []
+        tip = hover_tooltip(app, buttons[5]) if len(buttons) > 5 else None
+        check(tip is not None and tip == buttons[5].get_name(),
+              f"pointing at a toolbar button by its extents at scale 2 shows its tool tip ({tip})")
+        do(main, "close")
+        deadline = time.monotonic() + 20
+        while app_proc.poll() is None and time.monotonic() < deadline:
+            pump(0.2)
+            try:
+                for w in children(app):
+                    if w is not None and role(w) == "alert":
+                        b = find(w, lambda a: role(a) == "push button")
+                        if b:
+                            do(b)
+            except GLib.Error:
+                pass
+        check(app_proc.poll() == 0, "the program at scale 2 ends through the close action")
 except SystemExit:
     pass
 finally:

@@ -87,8 +87,8 @@ std::vector<PmA11yId> links(PmA11yId page) {
     return out;
 }
 
-// One hyperlink object per link, ours (the bridge does not take a
-// reference to what get_link returns); let go when the link goes.
+// One hyperlink object per link, kept here (get_link hands out no
+// reference; the bridge takes its own); let go when the link goes.
 std::map<PmA11yId, AtkHyperlink*> gLinks;
 
 AtkHyperlink* hyperlinkFor(PmA11yId link) {
