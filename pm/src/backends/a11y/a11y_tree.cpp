@@ -281,7 +281,8 @@ bool deviceNodeOf(PmA11yId id, PmA11yNode& n) {
         if ((it->style & MIS_BITMAP) && md->actionBar && !it->submenu) n.role = PM_A11Y_ROLE_PUSH_BUTTON;
         n.parent = md->actionBar || !submenuOwner(w->hwnd) ? w->hwnd : submenuOwner(w->hwnd);
         n.states = PM_A11Y_VISIBLE;
-        if (!(it->attr & MIA_DISABLED) && !(it->style & MIS_SEPARATOR)) n.states |= PM_A11Y_ENABLED | PM_A11Y_SELECTABLE;
+        if (!(it->attr & MIA_DISABLED) && !(it->style & MIS_SEPARATOR))
+            n.states |= PM_A11Y_ENABLED | PM_A11Y_SELECTABLE | PM_A11Y_FOCUSABLE;
         if (it->attr & MIA_CHECKED) n.states |= PM_A11Y_CHECKABLE | PM_A11Y_CHECKED;
         if (it->submenu) n.states |= PM_A11Y_HAS_POPUP;
         if (md->selected == item) n.states |= PM_A11Y_SELECTED;
@@ -524,6 +525,12 @@ PmA11yId focusedNode() {
                         deepest = itemId(other->hwnd, od->selected);
             return deepest;
         }
+    }
+    // The active frame's action bar in menu mode (F10): its selected item.
+    if (Window* active = d->window(d->active())) {
+        const HWND bar = WinWindowFromID(active->hwnd, FID_MENU);
+        if (const MenuData* md = bar && menuInMode(bar) ? menuData(bar) : nullptr; md && md->selected >= 0)
+            return itemId(bar, md->selected);
     }
     if (Window* f = d->window(d->focus())) {
         if (const MenuData* md = isMenu(f) ? menuData(f->hwnd) : nullptr; md && md->selected >= 0)

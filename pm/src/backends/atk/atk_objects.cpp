@@ -193,6 +193,11 @@ AtkStateSet* nodeStates(AtkObject* o) {
     };
     for (const auto& [bit, state] : map)
         if (n.states & bit) atk_state_set_add_state(set, state);
+    // What was last said to have the focus (a menu item in menu mode too).
+    if (gFocus && gFocus == nodeId(o)) {
+        atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+        atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+    }
     return set;
 }
 
@@ -435,6 +440,11 @@ bool snoopKey(const PmA11yKey& key) {
     for (const auto& [id, l] : listeners)
         if (gKeyListeners.count(id) && l.fn(&e, l.data)) kept = true;
     return kept;
+}
+
+void announceAgain() {
+    gActive = 0;
+    gFocus = 0;
 }
 
 void sync() {

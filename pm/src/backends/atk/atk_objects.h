@@ -35,5 +35,8 @@ bool snoopKey(const PmA11yKey& key);
 // Compares the tree with what was last said and tells the screen reader
 // what changed.
 void sync();
+// The next sync() says the active window and the focus again, as if they
+// had just changed.
+void announceAgain();
 
 }  // namespace pm::atk
