@@ -326,6 +326,23 @@ try:
     check(len(labels) == 176 and all(labels), f"every episode label is read ({len(labels)} of 176)")
     check(any("Vessanti Envoy" in label for label in labels), "episode 201's label is among them")
 
+    # ---- menu mode from the keyboard: the focus goes item by item
+    events.clear()
+    type_key(TITLE, "F10")
+    got = wait_for(lambda: next((n for t, n, d in events if t.startswith("object:state-changed:focused") and d == 1
+                                 and n), None), 5)
+    focused = find(bar, lambda a: states(a).contains(Atspi.StateType.FOCUSED)) if got else None
+    check(got == "Exit" and focused is not None and focused.get_name() == "Exit",
+          f"F10 moves the focus to the action bar's first item, which says so in its states ({got})")
+    events.clear()
+    type_key(TITLE, "Down")
+    got = wait_for(lambda: next((n for t, n, d in events if t.startswith("object:state-changed:focused") and d == 1
+                                 and n), None), 5)
+    check(got == "Previous Episode", f"Down opens the pull-down with the focus on its first item ({got})")
+    type_key(TITLE, "Escape")
+    type_key(TITLE, "Escape")
+    pump(0.3)
+
     # ---- an episode, opened by the menu item's action
     ep201 = next((e for s in seasons for e in children(s) if "Vessanti Envoy" in e.get_name()), None)
     events.clear()
