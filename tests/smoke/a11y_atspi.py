@@ -188,6 +188,24 @@ def help_pages(frame, page, text):
             check(picked is not None and picked.get_name() == children(lst)[1].get_name(),
                   "the selected child is that entry")
 
+    # Search: an entry field whose text and caret follow the typing.
+    search = menu_item(frame, "Search...")
+    if check(search is not None and do(search), "the help window's Search item takes its action"):
+        entry = wait_for(lambda: find(frame, lambda a: role(a) == "entry" and states(a).contains(Atspi.StateType.SHOWING)), 5)
+        if check(entry is not None and states(entry).contains(Atspi.StateType.EDITABLE), "Search shows an editable entry"):
+            events.clear()
+            subprocess.run(["xdotool", "search", "--name", "^" + frame.get_name() + "$", "windowactivate", "--sync"],
+                           check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            typing = subprocess.Popen(["xdotool", "type", "veyl"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            while typing.poll() is None:
+                pump(0.05)
+            t = entry.get_text_iface()
+            check(wait_for(lambda: text_of(entry) == "veyl", 5) and t.get_caret_offset() == 4,
+                  f"the typed word is its text, the caret after it ({text_of(entry)!r}, {t.get_caret_offset()})")
+            check(wait_for(lambda: any(e.startswith("object:text-changed:insert") for e, _, _ in events) and
+                           any(e.startswith("object:text-caret-moved") for e, _, _ in events), 5),
+                  "text-changed and text-caret-moved events came")
+
     # The title bar's buttons.
     names = [a.get_name() for a, _ in walk(frame) if role(a) == "push button"]
     maxi = find(frame, lambda a: role(a) == "push button" and a.get_name() == "Maximize")
@@ -261,7 +279,7 @@ try:
 
     listener = Atspi.EventListener.new(on_event)
     for kind in ("window:create", "window:activate", "window:deactivate", "window:destroy",
-                 "object:state-changed:focused", "focus:"):
+                 "object:state-changed:focused", "focus:", "object:text-changed", "object:text-caret-moved"):
         listener.register(kind)
 
     main = wait_for(lambda: frame_named(app, TITLE))
