@@ -218,6 +218,22 @@ def help_pages(frame, page, text):
               "the button is then named Restore")
 
 
+def close_program(app, main, proc):
+    """The frame's close action; the notices at exit answered by their buttons."""
+    do(main, "close")
+    deadline = time.monotonic() + 20
+    while proc.poll() is None and time.monotonic() < deadline:
+        pump(0.2)
+        try:
+            for w in children(app):
+                if w is not None and role(w) == "alert":
+                    b = find(w, lambda a: role(a) == "push button")
+                    if b:
+                        do(b)
+        except GLib.Error:
+            pass
+
+
 def type_key(title, key):
     """Activates the window, then types the key through XTEST: a key given
     a window is sent to it as an event when the focus has moved (as after an
@@ -411,18 +427,7 @@ try:
                        5) is not False, "the help window closes by its close action")
 
     # ---- the end: the frame's close action, the notices answered by their buttons
-    do(main, "close")
-    deadline = time.monotonic() + 20
-    while app_proc.poll() is None and time.monotonic() < deadline:
-        pump(0.2)
-        try:
-            for w in children(app):
-                if w is not None and role(w) == "alert":
-                    b = find(w, lambda a: role(a) == "push button")
-                    if b:
-                        do(b)
-        except GLib.Error:
-            pass
+    close_program(app, main, app_proc)
     rc = app_proc.poll()
     check(rc == 0, f"the program ends through the frame's close action with exit code {rc}")
 
@@ -448,19 +453,24 @@ try:
         tip = hover_tooltip(app, buttons[5]) if len(buttons) > 5 else None
         check(tip is not None and tip == buttons[5].get_name(),
               f"pointing at a toolbar button by its extents at scale 2 shows its tool tip ({tip})")
-        do(main, "close")
-        deadline = time.monotonic() + 20
-        while app_proc.poll() is None and time.monotonic() < deadline:
-            pump(0.2)
-            try:
-                for w in children(app):
-                    if w is not None and role(w) == "alert":
-                        b = find(w, lambda a: role(a) == "push button")
-                        if b:
-                            do(b)
-            except GLib.Error:
-                pass
+        close_program(app, main, app_proc)
         check(app_proc.poll() == 0, "the program at scale 2 ends through the close action")
+
+    # ---- the desktop window (TELVANE_DESKTOP=1): extents in screen pixels too
+    app_proc = subprocess.Popen([PROGRAM], env=dict(os.environ, TELVANE_DESKTOP="1"),
+                                stdout=open(os.path.join(WORK, "out3.log"), "w"), stderr=subprocess.STDOUT)
+    app = wait_for(lambda: (lambda a: a if a and frame_named(a, TITLE) else None)(find_app()), 15)
+    main = frame_named(app, TITLE) if app else None
+    if check(main is not None, "in the desktop window the main window is found"):
+        wait_for(lambda: states(main).contains(Atspi.StateType.ACTIVE), 5)
+        pump(0.5)
+        bar = find(main, lambda a: role(a) == "menu bar" and a.get_child_count() > 3)
+        buttons = [i for i in children(bar) if role(i) == "push button"] if bar else []
+        tip = hover_tooltip(app, buttons[2]) if len(buttons) > 2 else None
+        check(tip is not None and tip == buttons[2].get_name(),
+              f"pointing at a toolbar button by its extents in the desktop window shows its tool tip ({tip})")
+        close_program(app, main, app_proc)
+        check(app_proc.poll() == 0, "the program in the desktop window ends through the close action")
 except SystemExit:
     pass
 finally:

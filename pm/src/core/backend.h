@@ -79,8 +79,12 @@ public:
     // Non-null when each top-level window is a window of the host.
     virtual HostWindows* hostWindows() { return nullptr; }
     // Screen pixels to a device pixel, in each direction (a whole-number
-    // scale of the host): where on the screen a window shows.
+    // scale of the host), and where device pixel 0,0 lies on the screen:
+    // where on the screen a window shows.
     virtual int scale() const { return 1; }
+    virtual gfx::Point screenOrigin() const { return {0, 0}; }
+    // Whether waitEvent() also watches the descriptors of core/wait_sources.h.
+    virtual bool watchesWaitSources() const { return false; }
     // Lets the backend supply the desktop's pixel memory (e.g. shared with
     // the display server); false leaves it to the framebuffer.
     virtual bool provideFramebuffer(gfx::Framebuffer&, int /*width*/, int /*height*/) { return false; }

@@ -66,7 +66,9 @@ public:
     void dispatch(const pollfd* fds, size_t count) override { m_.dispatch(fds, static_cast<int32_t>(count)); }
 
     bool key(const InputEvent& ev) const {
-        if (ev.type != InputEvent::Type::Key || !m_.key) return false;
+        // A key the host gave no symbol for (the desktop window's) is not
+        // one a screen reader could tell.
+        if (ev.type != InputEvent::Type::Key || !ev.keysym || !m_.key) return false;
         PmA11yKey k{};
         k.press = ev.keyDown ? 1 : 0;
         k.state = ev.hostState;

@@ -378,15 +378,16 @@ bool deviceNodeOf(PmA11yId id, PmA11yNode& n) {
 
 bool nodeOf(PmA11yId id, PmA11yNode& n) {
     if (!deviceNodeOf(id, n)) return false;
-    // Host windows lie on the screen at the device position times the
-    // host's scale (the SDL desktop window, which does not watch, at 1).
-    const int scale = Desktop::current()->backend().scale();
-    if (scale > 1) {
-        n.x *= scale;
-        n.y *= scale;
-        n.width *= scale;
-        n.height *= scale;
-    }
+    // On the screen: device pixels times the host's scale, from where the
+    // desktop's corner lies (0,0 for host windows; the desktop window's
+    // place otherwise).
+    const Backend& b = Desktop::current()->backend();
+    const int scale = b.scale();
+    const gfx::Point origin = b.screenOrigin();
+    n.x = origin.x + n.x * scale;
+    n.y = origin.y + n.y * scale;
+    n.width *= scale;
+    n.height *= scale;
     return true;
 }
 
