@@ -205,6 +205,11 @@ def help_pages(frame, page, text):
             check(wait_for(lambda: any(e.startswith("object:text-changed:insert") for e, _, _ in events) and
                            any(e.startswith("object:text-caret-moved") for e, _, _ in events), 5),
                   "text-changed and text-caret-moved events came")
+            found = find(frame, lambda a: role(a) == "list" and states(a).contains(Atspi.StateType.SHOWING))
+            check(found is not None and found.get_component_iface().grab_focus() and
+                  wait_for(lambda: states(found).contains(Atspi.StateType.FOCUSED) and
+                           not states(entry).contains(Atspi.StateType.FOCUSED), 5),
+                  "the list under it takes the focus from the entry when asked")
 
     # The title bar's buttons.
     names = [a.get_name() for a, _ in walk(frame) if role(a) == "push button"]

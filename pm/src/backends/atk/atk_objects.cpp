@@ -241,7 +241,21 @@ void nodeExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordTy
     }
 }
 
-gboolean nodeGrabFocus(AtkComponent* c) { return host().focus(host().context, nodeId(ATK_OBJECT(c))) ? TRUE : FALSE; }
+// Moved from the program's loop once this call has returned, as an action:
+// a window that takes the focus may run a loop of its own.
+gboolean nodeGrabFocus(AtkComponent* c) {
+    PmA11yNode n;
+    const PmA11yId id = nodeId(ATK_OBJECT(c));
+    if (!query(id, n) || !(n.states & PM_A11Y_ENABLED)) return FALSE;
+    auto* later = g_new(PmA11yId, 1);
+    *later = id;
+    // At the bus's own priority: before any action asked for after it.
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+        host().focus(host().context, *static_cast<PmA11yId*>(data));
+        return G_SOURCE_REMOVE;
+    }, later, g_free);
+    return TRUE;
+}
 
 // ---- action
 
