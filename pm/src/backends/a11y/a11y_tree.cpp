@@ -364,11 +364,8 @@ bool deviceNodeOf(PmA11yId id, PmA11yNode& n) {
         n.states |= PM_A11Y_MULTI_LINE | PM_A11Y_FOCUSABLE;
     } else {
         n.role = PM_A11Y_ROLE_PANEL;
-        if (w->parent == &d->root()) {
-            // A top-level window of the program's own class: a tooltip when
-            // it only shows a text.
-            n.states |= PM_A11Y_WINDOW;
-        }
+        // A top-level window of the program's own class is a window of its own.
+        if (w->parent == &d->root()) n.states |= PM_A11Y_WINDOW;
     }
     if (const Window* label = labelOf(w)) n.labelled_by = label->hwnd;
     return true;
