@@ -60,6 +60,7 @@ bench: build
 	./$(BUILD)/bench/help_layer_bench
 	bench/startup.sh $(BUILD)/telvane
 	bench/startup_x11.sh $(BUILD)
+	bench/startup_a11y.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -10,7 +10,7 @@ HERE="$(dirname "$(readlink -f "$0")")"
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 skip() { echo "a11y_atspi: SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool dbus-run-session; do
+for tool in Xvfb openbox xdotool xrdb xwininfo dbus-run-session; do
   command -v "$tool" >/dev/null || { echo "a11y_atspi: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
 done
 [ -x "$LAUNCHER" ] || { echo "a11y_atspi: $LAUNCHER is missing (at-spi2-core; run scripts/bootstrap.sh)"; exit 1; }

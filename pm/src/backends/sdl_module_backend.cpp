@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backends/module_loader.h"
+#include "core/wait_sources.h"
 #include "gfx/cp437.h"
 
 namespace pm {
@@ -13,7 +14,7 @@ namespace {
 bool complete(const PmSdlModule& t) {
     return t.abi_version == PM_SDL_MODULE_ABI_VERSION && t.size == sizeof t && t.create && t.destroy &&
            t.open && t.set_title && t.present && t.wait_event && t.poll_event && t.now_ms && t.alarm &&
-           t.set_clipboard_text && t.clipboard_text;
+           t.set_clipboard_text && t.clipboard_text && t.wait_event_or_fds && t.screen_placement;
 }
 
 class SdlModuleBackend final : public Backend {
@@ -55,10 +56,47 @@ public:
     std::optional<InputEvent> waitEvent(std::optional<uint64_t> deadlineMs) override {
         for (;;) {
             PmSdlEvent e{};
-            if (t_.wait_event(desktop_, deadlineMs.has_value(), deadlineMs.value_or(0), &e) != 1)
-                return std::nullopt;
+            WaitSources& others = waitSources();
+            if (others.empty() || !watchesWaitSources()) {
+                if (t_.wait_event(desktop_, deadlineMs.has_value(), deadlineMs.value_or(0), &e) != 1)
+                    return std::nullopt;
+            } else {
+                // The process's other descriptors (the session bus ...) wait with the window's.
+                const uint64_t now = nowMs();
+                std::optional<uint64_t> wake = deadlineMs;
+                const std::optional<uint64_t> theirs = others.prepare(now);
+                if (theirs) wake = std::min(wake.value_or(*theirs), *theirs);
+                std::vector<pollfd>& fds = others.fds();
+                const int32_t got = t_.wait_event_or_fds(desktop_, wake.has_value(), wake.value_or(0), fds.data(),
+                                                         fds.size(), &e);
+                if (got != 1) {
+                    if (got < 0) for (pollfd& p : fds) p.revents = 0;
+                    return std::nullopt;  // the message loop hands the sources what arrived
+                }
+                for (pollfd& p : fds) p.revents = 0;
+            }
             if (auto ev = inputEventFrom(e)) return ev;
         }
+    }
+
+    int scale() const override {
+        int32_t x = 0, y = 0, s = 1;
+        return t_.screen_placement(desktop_, &x, &y, &s) == 1 && s > 0 ? s : 1;
+    }
+
+    gfx::Point screenOrigin() const override {
+        int32_t x = 0, y = 0, s = 1;
+        if (t_.screen_placement(desktop_, &x, &y, &s) != 1) return {0, 0};
+        return {x, y};
+    }
+
+    bool watchesWaitSources() const override {
+        if (!watchChecked_) {
+            PmSdlEvent e{};
+            watches_ = t_.wait_event_or_fds(desktop_, 0, 0, nullptr, 0, &e) == 0;
+            watchChecked_ = true;
+        }
+        return watches_;
     }
 
     std::optional<InputEvent> pollEvent() override {
@@ -93,6 +131,7 @@ private:
     PmSdlDesktop* desktop_;  // the module's; handed back to its destroy
     int wantWidth_, wantHeight_;  // 0 for what the screen allows
     std::vector<PmSdlRect> rects_;
+    mutable bool watchChecked_ = false, watches_ = false;
 };
 
 }  // namespace

@@ -17,9 +17,9 @@ HAB APIENTRY WinInitialize(ULONG flOptions) {
     if (!Desktop::current()) {
         const BackendFactory& factory = backendFactory();
         if (!Desktop::start(factory ? factory() : createHostBackend(), controlHooks())) return 0;
-        // Screen readers: only on the X11 screen, whose wait watches the
-        // bus too; nothing is loaded until one asks.
-        if (!factory && Desktop::current()->hostWindows()) a11y::startWatching();
+        // Screen readers: on a screen whose wait watches the bus too (X11,
+        // and the desktop window on X11); nothing is loaded until one asks.
+        if (!factory && Desktop::current()->backend().watchesWaitSources()) a11y::startWatching();
     }
     return kAnchorBlock;
 }

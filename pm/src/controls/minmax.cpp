@@ -3,6 +3,7 @@
 // command to the frame.
 #include "controls/control_data.h"
 #include "controls/classes.h"
+#include "controls/frame.h"
 #include "core/desktop.h"
 #include "core/paint.h"
 
@@ -77,6 +78,11 @@ void paint(HWND hwnd) {
     }
 }
 }  // namespace
+
+std::vector<USHORT> minMaxButtons(HWND minmax) {
+    const Window* w = Desktop::current() ? Desktop::current()->window(minmax) : nullptr;
+    return w && isOfClass(w, reinterpret_cast<PCSZ>(kMinMaxClass)) ? buttons(minmax) : std::vector<USHORT>{};
+}
 
 MRESULT EXPENTRY MinMaxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Desktop* d = Desktop::current();

@@ -35,6 +35,13 @@ struct InputEvent {
     uint8_t scancode = 0;
     uint16_t modifiers = 0;    // KC_SHIFT | KC_CTRL | KC_ALT
     bool repeat = false;
+    // Key: what the host said of it, for an assistive technology's snooping
+    // (core/key_snoop.h): its symbol and hardware code, the host's modifier
+    // mask, and the character it types (UTF-8) or else the symbol's name.
+    uint32_t keysym = 0;
+    uint16_t hostKeycode = 0;
+    uint16_t hostState = 0;
+    char keyText[24] = {};
     int width = 0, height = 0; // Resize: new desktop size in pixels; Expose: the area (x, y, width,
                                // height in device pixels), none for all of it
     int wheelX = 0, wheelY = 0;  // Wheel: steps right / down (negative: left / up)
@@ -71,6 +78,13 @@ public:
     virtual std::vector<gfx::Rect> workAreas() { return {}; }
     // Non-null when each top-level window is a window of the host.
     virtual HostWindows* hostWindows() { return nullptr; }
+    // Screen pixels to a device pixel, in each direction (a whole-number
+    // scale of the host), and where device pixel 0,0 lies on the screen:
+    // where on the screen a window shows.
+    virtual int scale() const { return 1; }
+    virtual gfx::Point screenOrigin() const { return {0, 0}; }
+    // Whether waitEvent() also watches the descriptors of core/wait_sources.h.
+    virtual bool watchesWaitSources() const { return false; }
     // Lets the backend supply the desktop's pixel memory (e.g. shared with
     // the display server); false leaves it to the framebuffer.
     virtual bool provideFramebuffer(gfx::Framebuffer&, int /*width*/, int /*height*/) { return false; }

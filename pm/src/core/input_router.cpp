@@ -5,6 +5,7 @@
 
 #include "core/accel.h"
 #include "core/desktop.h"
+#include "core/key_snoop.h"
 
 namespace pm {
 
@@ -178,6 +179,9 @@ void InputRouter::wheel(const InputEvent& ev) {
 }
 
 void InputRouter::key(const InputEvent& ev) {
+    // A screen reader sees each key first and keeps its own.
+    if (keySnooped(ev)) return;
+    if (!ev.vk && !ev.ch) return;  // of use to the snooper alone
     Window* grab = d_.window(keyboardGrab_);
     Window* target = grab ? grab : d_.window(d_.focus());
     if (!target) target = d_.window(d_.active());

@@ -580,6 +580,10 @@ MRESULT EXPENTRY HelpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             follow(hwnd, *v, linkAt(v->layout, x, y));
             return MRFROMSHORT(TRUE);
         }
+        case PHM_FOLLOWLINK:
+            if (ViewerData* v = viewerData(hwnd); v && v->mode == Mode::Panel)
+                follow(hwnd, *v, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+            return 0;
         case WM_CLOSE:
             // Closing the help window ends only the help window.
             closeViewer(hwnd);
@@ -629,18 +633,44 @@ void viewerClose(HWND instance) {
 
 namespace pm::help {
 
-std::string helpPanelText(HWND client) {
-    const ViewerData* v = viewerData(client);
-    if (!v || v->mode != Mode::Panel) return {};
+namespace {
+
+// The page as text, a line per laid-out line, and where its links fell.
+std::string pageText(const ViewerData& v, std::vector<HelpLinkText>* links) {
     std::string out;
     int top = -1;
-    for (const Piece& p : v->layout.pieces) {
+    if (links) links->assign(v.layout.links.size(), HelpLinkText{-1, -1});
+    for (const Piece& p : v.layout.pieces) {
         if (p.top != top && !out.empty()) out += '\n';
         else if (!out.empty() && out.back() != ' ' && !p.text.empty() && p.text.front() != ' ') out += ' ';
         top = p.top;
+        // Code page 437: one byte, one character.
+        if (links && p.link >= 0 && p.link < static_cast<int>(links->size())) {
+            HelpLinkText& l = (*links)[static_cast<size_t>(p.link)];
+            if (l.start < 0) l.start = static_cast<int>(out.size());
+            l.end = static_cast<int>(out.size() + p.text.size());
+        }
         out += p.text;
     }
+    if (links)
+        for (HelpLinkText& l : *links)
+            if (l.start < 0) l = {0, 0};
     return out;
+}
+
+}  // namespace
+
+std::string helpPanelText(HWND client) {
+    const ViewerData* v = viewerData(client);
+    if (!v || v->mode != Mode::Panel) return {};
+    return pageText(*v, nullptr);
+}
+
+std::vector<HelpLinkText> helpPanelLinks(HWND client) {
+    const ViewerData* v = viewerData(client);
+    std::vector<HelpLinkText> links;
+    if (v && v->mode == Mode::Panel) pageText(*v, &links);
+    return links;
 }
 
 }  // namespace pm::help

@@ -11,6 +11,7 @@
 #include "backends/a11y/a11y_status.h"
 #include "backends/a11y/a11y_tree.h"
 #include "backends/module_loader.h"
+#include "core/key_snoop.h"
 #include "core/wait_sources.h"
 #include "host/host.h"
 
@@ -40,8 +41,9 @@ size_t hostText(void*, PmA11yId id, int32_t kind, int32_t index, char* out, size
 int32_t hostAct(void*, PmA11yId id, int32_t index) { return act(id, index) ? 1 : 0; }
 int32_t hostFocus(void*, PmA11yId id) { return focusOn(id) ? 1 : 0; }
 PmA11yId hostFocused(void*) { return focusedNode(); }
+int32_t hostSetValue(void*, PmA11yId id, int32_t value) { return setValue(id, value) ? 1 : 0; }
 
-const PmA11yHost kHost = {nullptr, hostChildren, hostNode, hostText, hostAct, hostFocus, hostFocused};
+const PmA11yHost kHost = {nullptr, hostChildren, hostNode, hostText, hostAct, hostFocus, hostFocused, hostSetValue};
 
 // The loaded module, driven from the PM thread's wait.
 class Bridge final : public WaitSource {
@@ -62,6 +64,22 @@ public:
     }
 
     void dispatch(const pollfd* fds, size_t count) override { m_.dispatch(fds, static_cast<int32_t>(count)); }
+
+    bool key(const InputEvent& ev) const {
+        // A key the host gave no symbol for (the desktop window's) is not
+        // one a screen reader could tell.
+        if (ev.type != InputEvent::Type::Key || !ev.keysym || !m_.key) return false;
+        PmA11yKey k{};
+        k.press = ev.keyDown ? 1 : 0;
+        k.state = ev.hostState;
+        k.keysym = ev.keysym;
+        k.keycode = ev.hostKeycode;
+        k.time_ms = static_cast<uint32_t>(ev.timeMs);
+        static_assert(sizeof k.text == sizeof ev.keyText);
+        std::memcpy(k.text, ev.keyText, sizeof k.text);
+        k.text[sizeof k.text - 1] = '\0';
+        return m_.key(&k) == 1;
+    }
 
 private:
     PmA11yModule m_;
@@ -99,6 +117,7 @@ void loadModule() {
         }
         s.bridge = std::make_unique<Bridge>(table);
         waitSources().add(s.bridge.get());
+        setKeySnooper([bridge = s.bridge.get()](const InputEvent& ev) { return bridge->key(ev); });
         return;
     }
     if (error.empty()) error = file + " was found neither beside the program nor in " + host.moduleFolder();
@@ -123,6 +142,7 @@ void stopWatching() {
     State& s = state();
     if (s.status) waitSources().remove(s.status.get());
     if (s.bridge) waitSources().remove(s.bridge.get());
+    if (s.bridge) setKeySnooper({});
     s.status.reset();
     s.bridge.reset();
 }

@@ -19,11 +19,12 @@
 extern "C" {
 #endif
 
-#define PM_A11Y_MODULE_ABI_VERSION 1u
+#define PM_A11Y_MODULE_ABI_VERSION 2u
 #define PM_A11Y_MODULE_ENTRY "pm_a11y_module" /* a PmModuleEntry */
 
 /* Node ids: a window's handle; a menu item is its menu's handle with the
- * item's position + 1 in bits 32..47, a list box item likewise.  0 is the
+ * item's position + 1 in bits 32..47, a list box item, a button of the
+ * min/max control and a link of a help page likewise.  0 is the
  * application. */
 typedef uint64_t PmA11yId;
 
@@ -52,7 +53,8 @@ typedef enum PmA11yRole {
     PM_A11Y_ROLE_TOOLTIP,
     PM_A11Y_ROLE_DOCUMENT,
     PM_A11Y_ROLE_IMAGE,
-    PM_A11Y_ROLE_POPUP_MENU
+    PM_A11Y_ROLE_POPUP_MENU,
+    PM_A11Y_ROLE_LINK /* a link of a page; a child of the page's node */
 } PmA11yRole;
 
 typedef enum PmA11yState {
@@ -87,6 +89,8 @@ typedef struct PmA11yNode {
     PmA11yId labelled_by; /* the label that names it; 0 none */
     int32_t action_count;
     int32_t value, minimum, maximum; /* scroll bars */
+    int32_t caret;                   /* text: the caret's character offset, -1 none */
+    int32_t text_start, text_end;    /* a link: its characters [start, end) in its parent's text */
 } PmA11yNode;
 
 typedef enum PmA11yTextKind {
@@ -114,7 +118,20 @@ typedef struct PmA11yHost {
     int32_t (*focus)(void* context, PmA11yId id);
     /* The node with the keyboard focus (an open menu's selected item), 0 none. */
     PmA11yId (*focused)(void* context);
+    /* Queues moving a scroll bar to `value`, as a drag of its slider would;
+     * 1 when queued. */
+    int32_t (*set_value)(void* context, PmA11yId id, int32_t value);
 } PmA11yHost;
+
+/* A key as the host reported it, before PM routes it. */
+typedef struct PmA11yKey {
+    int32_t press;     /* 1 press, 0 release */
+    uint32_t state;    /* the host's modifier mask (X11: Shift 1, Lock 2, Control 4, Mod1 8 ...) */
+    uint32_t keysym;   /* X keysym */
+    uint32_t keycode;  /* hardware code */
+    uint32_t time_ms;  /* the host's time stamp */
+    char text[24];     /* UTF-8: the character it types, else the symbol's name */
+} PmA11yKey;
 
 typedef struct PmA11yModule {
     uint32_t abi_version; /* PM_A11Y_MODULE_ABI_VERSION */
@@ -132,6 +149,9 @@ typedef struct PmA11yModule {
     /* The tree may have changed: the module compares and tells the screen
      * reader what did (focus, windows, states, names, children). */
     void (*sync)(void);
+    /* A key before PM sees it: the screen reader's key listeners are asked
+     * (they may wait on it); 1 when one of them keeps the key for itself. */
+    int32_t (*key)(const PmA11yKey* key);
 } PmA11yModule;
 
 #ifdef __cplusplus

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <functional>
 
+#include "controls/classes.h"
+#include "controls/frame.h"
 #include "controls/menu.h"
+#include "controls/private_messages.h"
 #include "core/anchor_block.h"
 #include "core/desktop.h"
 #include "gfx/cp437.h"
@@ -28,6 +31,32 @@ Window* win(HWND hwnd) {
 }
 
 bool isMenu(const Window* w) { return w && isOfClass(w, WC_MENU); }
+bool isMinMax(const Window* w) { return w && isOfClass(w, reinterpret_cast<PCSZ>(kMinMaxClass)); }
+// The help window's page: a client of a frame that shows a help panel.
+bool isHelpPage(const Window* w) {
+    return w && w->parent && isOfClass(w->parent, WC_FRAME) && !help::helpPanelText(w->hwnd).empty();
+}
+
+// A top-level frame with nothing but a text for its client (no title bar,
+// menu or buttons): a tooltip.  Its text, else null.
+const Window* tooltipText(const Window* frame) {
+    Desktop* d = Desktop::current();
+    if (!isOfClass(frame, WC_FRAME) || frame->parent != &d->root()) return nullptr;
+    const Window* text = nullptr;
+    for (const Window* c : frame->children) {
+        if (c->id != FID_CLIENT || !isOfClass(c, WC_STATIC) || (c->style & 0xF) != SS_TEXT) return nullptr;
+        text = c;
+    }
+    return text;
+}
+
+const char* minMaxName(USHORT command) {
+    switch (command) {
+        case SC_MINIMIZE: return "Minimize";
+        case SC_MAXIMIZE: return "Maximize";
+        default: return "Restore";
+    }
+}
 ULONG primaryStyle(const Window* w) { return w->style & 0x000F; }
 
 // The menu item whose submenu `menu` is, searched from every frame's menus;
@@ -87,11 +116,8 @@ const Window* labelOf(const Window* w) {
     return nullptr;
 }
 
-gfx::Rect screenRect(const Window& w) {
-    // Device pixels are the screen's at scale 1; the desktop window's
-    // origin is not known here.
-    return Desktop::current()->deviceRect(w);
-}
+// In device pixels; nodeOf() turns them into the screen's.
+gfx::Rect screenRect(const Window& w) { return Desktop::current()->deviceRect(w); }
 
 MenuItemData* menuItem(PmA11yId id, MenuData** menu = nullptr) {
     MenuData* md = menuData(windowOf(id));
@@ -183,15 +209,28 @@ std::vector<PmA11yId> childrenOf(PmA11yId id) {
         for (size_t i = 0; i < n && i < 0xfffe; ++i) out.push_back(itemId(w->hwnd, static_cast<int>(i)));
         return out;
     }
+    if (isMinMax(w)) {
+        const size_t n = minMaxButtons(w->hwnd).size();
+        for (size_t i = 0; i < n; ++i) out.push_back(itemId(w->hwnd, static_cast<int>(i)));
+        return out;
+    }
     // Top first, as the eye reads a dialog: the tree keeps them bottom first.
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
         if ((*it)->visible() && !(*it)->destroying) out.push_back((*it)->hwnd);
     std::reverse(out.begin(), out.end());
+    // A help page's links after its own windows.
+    if (isHelpPage(w)) {
+        const size_t n = help::helpPanelLinks(w->hwnd).size();
+        for (size_t i = 0; i < n && i < 0xfffe; ++i) out.push_back(itemId(w->hwnd, static_cast<int>(i)));
+    }
     return out;
 }
 
-bool nodeOf(PmA11yId id, PmA11yNode& n) {
+namespace {
+
+bool deviceNodeOf(PmA11yId id, PmA11yNode& n) {
     n = PmA11yNode{};
+    n.caret = -1;
     Desktop* d = Desktop::current();
     if (!d || id == 0) return false;
     Window* w = d->window(windowOf(id));
@@ -209,6 +248,29 @@ bool nodeOf(PmA11yId id, PmA11yNode& n) {
             n.action_count = 1;
             return true;
         }
+        if (isMinMax(w)) {
+            if (item >= static_cast<int>(minMaxButtons(w->hwnd).size())) return false;
+            n.role = PM_A11Y_ROLE_PUSH_BUTTON;
+            n.parent = w->hwnd;
+            n.states = PM_A11Y_VISIBLE | (w->enabled() ? PM_A11Y_ENABLED : 0) | (showing ? PM_A11Y_SHOWING : 0);
+            const gfx::Rect r = screenRect(*w);
+            n.width = n.height = r.height();  // square buttons, left to right
+            n.x = r.x0 + item * n.width;
+            n.y = r.y0;
+            n.action_count = 1;
+            return true;
+        }
+        if (isHelpPage(w)) {
+            const std::vector<help::HelpLinkText> links = help::helpPanelLinks(w->hwnd);
+            if (item >= static_cast<int>(links.size())) return false;
+            n.role = PM_A11Y_ROLE_LINK;
+            n.parent = w->hwnd;
+            n.states = PM_A11Y_VISIBLE | PM_A11Y_ENABLED | (showing ? PM_A11Y_SHOWING : 0);
+            n.text_start = links[static_cast<size_t>(item)].start;
+            n.text_end = links[static_cast<size_t>(item)].end;
+            n.action_count = 1;
+            return true;
+        }
         MenuData* md = nullptr;
         const MenuItemData* it = menuItem(id, &md);
         if (!it) return false;
@@ -219,7 +281,8 @@ bool nodeOf(PmA11yId id, PmA11yNode& n) {
         if ((it->style & MIS_BITMAP) && md->actionBar && !it->submenu) n.role = PM_A11Y_ROLE_PUSH_BUTTON;
         n.parent = md->actionBar || !submenuOwner(w->hwnd) ? w->hwnd : submenuOwner(w->hwnd);
         n.states = PM_A11Y_VISIBLE;
-        if (!(it->attr & MIA_DISABLED) && !(it->style & MIS_SEPARATOR)) n.states |= PM_A11Y_ENABLED | PM_A11Y_SELECTABLE;
+        if (!(it->attr & MIA_DISABLED) && !(it->style & MIS_SEPARATOR))
+            n.states |= PM_A11Y_ENABLED | PM_A11Y_SELECTABLE | PM_A11Y_FOCUSABLE;
         if (it->attr & MIA_CHECKED) n.states |= PM_A11Y_CHECKABLE | PM_A11Y_CHECKED;
         if (it->submenu) n.states |= PM_A11Y_HAS_POPUP;
         if (md->selected == item) n.states |= PM_A11Y_SELECTED;
@@ -244,7 +307,10 @@ bool nodeOf(PmA11yId id, PmA11yNode& n) {
     n.states = (w->visible() ? PM_A11Y_VISIBLE : 0) | (showing ? PM_A11Y_SHOWING : 0) |
                (w->enabled() ? PM_A11Y_ENABLED : 0);
     if (d->focus() == w->hwnd) n.states |= PM_A11Y_FOCUSED;
-    if (isOfClass(w, WC_FRAME)) {
+    if (tooltipText(w)) {
+        n.role = PM_A11Y_ROLE_TOOLTIP;
+        n.states |= PM_A11Y_WINDOW;
+    } else if (isOfClass(w, WC_FRAME)) {
         n.role = isMessageBox(w) ? PM_A11Y_ROLE_ALERT
                  : (w->style & FS_DLGBORDER) ? PM_A11Y_ROLE_DIALOG
                                              : PM_A11Y_ROLE_FRAME;
@@ -282,6 +348,7 @@ bool nodeOf(PmA11yId id, PmA11yNode& n) {
     } else if (isOfClass(w, WC_ENTRYFIELD)) {
         n.role = PM_A11Y_ROLE_ENTRY;
         n.states |= PM_A11Y_FOCUSABLE | PM_A11Y_SINGLE_LINE | ((w->style & ES_READONLY) ? 0 : PM_A11Y_EDITABLE);
+        n.caret = SHORT2FROMMR(WinSendMsg(w->hwnd, EM_QUERYSEL, 0, 0));
     } else if (isOfClass(w, WC_LISTBOX)) {
         n.role = PM_A11Y_ROLE_LIST;
         n.states |= PM_A11Y_FOCUSABLE;
@@ -297,13 +364,27 @@ bool nodeOf(PmA11yId id, PmA11yNode& n) {
         n.states |= PM_A11Y_MULTI_LINE | PM_A11Y_FOCUSABLE;
     } else {
         n.role = PM_A11Y_ROLE_PANEL;
-        if (w->parent == &d->root()) {
-            // A top-level window of the program's own class: a tooltip when
-            // it only shows a text.
-            n.states |= PM_A11Y_WINDOW;
-        }
+        // A top-level window of the program's own class is a window of its own.
+        if (w->parent == &d->root()) n.states |= PM_A11Y_WINDOW;
     }
     if (const Window* label = labelOf(w)) n.labelled_by = label->hwnd;
+    return true;
+}
+
+}  // namespace
+
+bool nodeOf(PmA11yId id, PmA11yNode& n) {
+    if (!deviceNodeOf(id, n)) return false;
+    // On the screen: device pixels times the host's scale, from where the
+    // desktop's corner lies (0,0 for host windows; the desktop window's
+    // place otherwise).
+    const Backend& b = Desktop::current()->backend();
+    const int scale = b.scale();
+    const gfx::Point origin = b.screenOrigin();
+    n.x = origin.x + n.x * scale;
+    n.y = origin.y + n.y * scale;
+    n.width *= scale;
+    n.height *= scale;
     return true;
 }
 
@@ -318,7 +399,25 @@ std::string textOf(PmA11yId id, PmA11yTextKind kind, int index) {
             const std::vector<std::string> items = listItems(w->hwnd);
             if (item >= static_cast<int>(items.size())) return {};
             if (kind == PM_A11Y_TEXT_NAME || kind == PM_A11Y_TEXT_CONTENT) cp = items[static_cast<size_t>(item)];
+            // Tab columns are read as words apart.
+            if (kind == PM_A11Y_TEXT_NAME) std::replace(cp.begin(), cp.end(), '\t', ' ');
             else if (kind == PM_A11Y_TEXT_ACTION && index == 0) return "activate";
+        } else if (isMinMax(w)) {
+            const std::vector<USHORT> b = minMaxButtons(w->hwnd);
+            if (item >= static_cast<int>(b.size())) return {};
+            if (kind == PM_A11Y_TEXT_NAME) return minMaxName(b[static_cast<size_t>(item)]);
+            if (kind == PM_A11Y_TEXT_ACTION && index == 0) return "press";
+        } else if (isHelpPage(w)) {
+            const std::vector<help::HelpLinkText> links = help::helpPanelLinks(w->hwnd);
+            if (item >= static_cast<int>(links.size())) return {};
+            const help::HelpLinkText l = links[static_cast<size_t>(item)];
+            if (kind == PM_A11Y_TEXT_NAME || kind == PM_A11Y_TEXT_CONTENT) {
+                const std::string page = help::helpPanelText(w->hwnd);
+                if (l.start >= 0 && l.end <= static_cast<int>(page.size()) && l.start <= l.end)
+                    cp = page.substr(static_cast<size_t>(l.start), static_cast<size_t>(l.end - l.start));
+            } else if (kind == PM_A11Y_TEXT_ACTION && index == 0) {
+                return "jump";
+            }
         } else if (const MenuItemData* it = menuItem(id)) {
             if (kind == PM_A11Y_TEXT_NAME) cp = itemName(w->hwnd, *it);
             else if (kind == PM_A11Y_TEXT_SHORTCUT) cp = splitMenuText(it->text).shortcut;
@@ -328,7 +427,9 @@ std::string textOf(PmA11yId id, PmA11yTextKind kind, int index) {
     }
     switch (kind) {
         case PM_A11Y_TEXT_NAME:
-            if (isOfClass(w, WC_FRAME)) {
+            if (const Window* tip = tooltipText(w)) {
+                cp = trim(tip->text);
+            } else if (isOfClass(w, WC_FRAME)) {
                 if (const Window* title = d->window(WinWindowFromID(w->hwnd, FID_TITLEBAR))) cp = title->text;
                 if (cp.empty()) cp = w->text;
             } else if (isOfClass(w, WC_BUTTON) || isOfClass(w, WC_STATIC) || isOfClass(w, WC_TITLEBAR)) {
@@ -359,6 +460,17 @@ bool act(PmA11yId id, int index) {
     if (item >= 0) {
         if (isOfClass(w, WC_LISTBOX))
             return WinPostMsg(w->hwnd, LM_SELECTITEM, MPFROMSHORT(item), MPFROMSHORT(TRUE));
+        if (isMinMax(w)) {
+            // As the control's own click: the command to its frame.
+            const std::vector<USHORT> b = minMaxButtons(w->hwnd);
+            if (item >= static_cast<int>(b.size()) || !w->enabled() || !w->parent) return false;
+            return WinPostMsg(w->parent->hwnd, WM_SYSCOMMAND, MPFROMSHORT(b[static_cast<size_t>(item)]),
+                              MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+        }
+        if (isHelpPage(w)) {
+            if (item >= static_cast<int>(help::helpPanelLinks(w->hwnd).size())) return false;
+            return WinPostMsg(w->hwnd, PHM_FOLLOWLINK, MPFROMSHORT(item), 0);
+        }
         const MenuItemData* it = menuItem(id);
         if (!it || !(it->selectable()) || it->submenu) return false;
         // As choosing it with the mouse would: the command to the menu tree's owner.
@@ -369,6 +481,20 @@ bool act(PmA11yId id, int index) {
     if (isOfClass(w, WC_FRAME)) return WinPostMsg(w->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
     if (isOfClass(w, WC_BUTTON) && w->enabled()) return WinPostMsg(w->hwnd, BM_CLICK, MPFROMSHORT(FALSE), 0);
     return false;
+}
+
+bool setValue(PmA11yId id, int value) {
+    Window* w = itemOf(id) < 0 ? win(windowOf(id)) : nullptr;
+    if (!w || !isOfClass(w, WC_SCROLLBAR) || !w->enabled()) return false;
+    const MRESULT range = WinSendMsg(w->hwnd, SBM_QUERYRANGE, 0, 0);
+    const SHORT pos = static_cast<SHORT>(
+        std::clamp<int>(value, static_cast<SHORT>(SHORT1FROMMR(range)), static_cast<SHORT>(SHORT2FROMMR(range))));
+    // As a drag of the slider let go there: the owner moves what it shows
+    // and sets the bar.
+    const HWND owner = w->owner ? w->owner : (w->parent ? w->parent->hwnd : 0);
+    if (!owner || owner == HWND_DESKTOP) return false;
+    return WinPostMsg(owner, (w->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL, MPFROMSHORT(w->id),
+                      MPFROM2SHORT(pos, SB_SLIDERPOSITION));
 }
 
 bool focusOn(PmA11yId id) {
@@ -397,6 +523,12 @@ PmA11yId focusedNode() {
                         deepest = itemId(other->hwnd, od->selected);
             return deepest;
         }
+    }
+    // The active frame's action bar in menu mode (F10): its selected item.
+    if (Window* active = d->window(d->active())) {
+        const HWND bar = WinWindowFromID(active->hwnd, FID_MENU);
+        if (const MenuData* md = bar && menuInMode(bar) ? menuData(bar) : nullptr; md && md->selected >= 0)
+            return itemId(bar, md->selected);
     }
     if (Window* f = d->window(d->focus())) {
         if (const MenuData* md = isMenu(f) ? menuData(f->hwnd) : nullptr; md && md->selected >= 0)

@@ -26,6 +26,8 @@ std::string textOf(PmA11yId id, PmA11yTextKind kind, int index);
 // Queues the action (a posted message); false when there is none to take.
 bool act(PmA11yId id, int index);
 bool focusOn(PmA11yId id);
+// Queues moving a scroll bar's slider there; false for anything else.
+bool setValue(PmA11yId id, int value);
 PmA11yId focusedNode();
 
 // The text of a menu item as shown, split: the name without the mnemonic

@@ -17,6 +17,7 @@ std::vector<GPollFD> gFds;
 gint gPriority = 0;
 bool gPrepared = false;
 bool gStarted = false;
+constexpr guint kAnnounceAgainMs = 300;
 
 static_assert(sizeof(GPollFD) == sizeof(pollfd), "GLib's poll records are struct pollfd");
 
@@ -37,6 +38,16 @@ int32_t start(const PmA11yHost* host, const char* name, char* error, size_t erro
     pm::atk::application();
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) return fail("the AT-SPI bridge did not start");
     gStarted = true;
+    // The windows were there before the screen reader could know of us:
+    // the bridge makes itself known to the registry without waiting, and a
+    // screen reader passes over events of an application it has not yet
+    // seen.  Said once more when that has had time to happen, so that the
+    // active window and the focus are read at once rather than at the next
+    // change.
+    g_timeout_add(kAnnounceAgainMs, [](gpointer) -> gboolean {
+        pm::atk::announceAgain();
+        return G_SOURCE_REMOVE;
+    }, nullptr);
     return PM_MODULE_OK;
 }
 
@@ -75,7 +86,9 @@ void sync() {
     if (gStarted) pm::atk::sync();
 }
 
-const PmA11yModule kTable = {PM_A11Y_MODULE_ABI_VERSION, sizeof(PmA11yModule), start, prepare, dispatch, sync};
+int32_t key(const PmA11yKey* k) { return gStarted && k && pm::atk::snoopKey(*k) ? 1 : 0; }
+
+const PmA11yModule kTable = {PM_A11Y_MODULE_ABI_VERSION, sizeof(PmA11yModule), start, prepare, dispatch, sync, key};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "backends/atk/atk_objects.h"
 
+#include "backends/atk/atk_content.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -19,6 +21,8 @@ struct Known {
     std::string name;
     bool childrenAsked = false;
     std::vector<PmA11yId> children;
+    int32_t role = 0, value = 0, caret = -1;
+    std::string content;  // entry fields and the help page: what was last said
 };
 std::map<PmA11yId, Known> gKnown;
 std::vector<PmA11yId> gTopLevels;
@@ -54,7 +58,6 @@ using pm::atk::PmAppClass;
 extern "C" {
 static void pm_node_component_init(AtkComponentIface* iface);
 static void pm_node_action_init(AtkActionIface* iface);
-static void pm_node_text_init(AtkTextIface* iface);
 static void pm_node_window_init(AtkWindowIface*) {}
 }
 
@@ -72,7 +75,33 @@ struct PmTextNodeClass {
     PmNodeClass parent;
 };
 G_DEFINE_TYPE_WITH_CODE(PmTextNode, pm_text_node, pm_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, pm_node_text_init))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, pm::atk::initText))
+// The help page: text with links.
+struct PmPageNode {
+    PmNode parent;
+};
+struct PmPageNodeClass {
+    PmNodeClass parent;
+};
+G_DEFINE_TYPE_WITH_CODE(PmPageNode, pm_page_node, pm_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, pm::atk::initText)
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_HYPERTEXT, pm::atk::initHypertext))
+struct PmValueNode {
+    PmNode parent;
+};
+struct PmValueNodeClass {
+    PmNodeClass parent;
+};
+G_DEFINE_TYPE_WITH_CODE(PmValueNode, pm_value_node, pm_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, pm::atk::initValue))
+struct PmListNode {
+    PmNode parent;
+};
+struct PmListNodeClass {
+    PmNodeClass parent;
+};
+G_DEFINE_TYPE_WITH_CODE(PmListNode, pm_list_node, pm_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, pm::atk::initSelection))
 struct PmWindowNode {
     PmNode parent;
 };
@@ -164,6 +193,11 @@ AtkStateSet* nodeStates(AtkObject* o) {
     };
     for (const auto& [bit, state] : map)
         if (n.states & bit) atk_state_set_add_state(set, state);
+    // What was last said to have the focus (a menu item in menu mode too).
+    if (gFocus && gFocus == nodeId(o)) {
+        atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+        atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+    }
     return set;
 }
 
@@ -207,7 +241,21 @@ void nodeExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordTy
     }
 }
 
-gboolean nodeGrabFocus(AtkComponent* c) { return host().focus(host().context, nodeId(ATK_OBJECT(c))) ? TRUE : FALSE; }
+// Moved from the program's loop once this call has returned, as an action:
+// a window that takes the focus may run a loop of its own.
+gboolean nodeGrabFocus(AtkComponent* c) {
+    PmA11yNode n;
+    const PmA11yId id = nodeId(ATK_OBJECT(c));
+    if (!query(id, n) || !(n.states & PM_A11Y_ENABLED)) return FALSE;
+    auto* later = g_new(PmA11yId, 1);
+    *later = id;
+    // At the bus's own priority: before any action asked for after it.
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
+        host().focus(host().context, *static_cast<PmA11yId*>(data));
+        return G_SOURCE_REMOVE;
+    }, later, g_free);
+    return TRUE;
+}
 
 // ---- action
 
@@ -235,53 +283,6 @@ const gchar* nodeKeybinding(AtkAction* a, gint i) {
     if (i != 0) return nullptr;
     const std::string shortcut = text(nodeId(ATK_OBJECT(a)), PM_A11Y_TEXT_SHORTCUT);
     return keep(ATK_OBJECT(a), "pm-keybinding", ";;" + shortcut);
-}
-
-// ---- text (character offsets over UTF-8)
-
-std::string content(AtkText* t) { return text(nodeId(ATK_OBJECT(t)), PM_A11Y_TEXT_CONTENT); }
-
-gchar* substring(const std::string& s, gint start, gint end) {
-    const glong length = g_utf8_strlen(s.c_str(), -1);
-    if (end < 0 || end > length) end = static_cast<gint>(length);
-    start = std::clamp<gint>(start, 0, end);
-    const gchar* b = g_utf8_offset_to_pointer(s.c_str(), start);
-    const gchar* e = g_utf8_offset_to_pointer(s.c_str(), end);
-    return g_strndup(b, static_cast<gsize>(e - b));
-}
-
-gchar* textGet(AtkText* t, gint start, gint end) { return substring(content(t), start, end); }
-gint textCount(AtkText* t) { return static_cast<gint>(g_utf8_strlen(content(t).c_str(), -1)); }
-gint textCaret(AtkText*) { return 0; }
-gunichar textCharAt(AtkText* t, gint offset) {
-    const std::string s = content(t);
-    if (offset < 0 || offset >= g_utf8_strlen(s.c_str(), -1)) return 0;
-    return g_utf8_get_char(g_utf8_offset_to_pointer(s.c_str(), offset));
-}
-
-gchar* textStringAt(AtkText* t, gint offset, AtkTextGranularity g, gint* start, gint* end) {
-    const std::string s = content(t);
-    const gint length = static_cast<gint>(g_utf8_strlen(s.c_str(), -1));
-    offset = std::clamp<gint>(offset, 0, length);
-    gint b = offset, e = offset;
-    auto at = [&](gint i) { return g_utf8_get_char(g_utf8_offset_to_pointer(s.c_str(), i)); };
-    switch (g) {
-        case ATK_TEXT_GRANULARITY_CHAR: e = std::min(offset + 1, length); break;
-        case ATK_TEXT_GRANULARITY_WORD:
-            while (b > 0 && !g_unichar_isspace(at(b - 1))) --b;
-            while (e < length && !g_unichar_isspace(at(e))) ++e;
-            break;
-        case ATK_TEXT_GRANULARITY_LINE:
-        case ATK_TEXT_GRANULARITY_PARAGRAPH:
-            while (b > 0 && at(b - 1) != '\n') --b;
-            while (e < length && at(e) != '\n') ++e;
-            if (e < length) ++e;
-            break;
-        default: b = 0; e = length; break;
-    }
-    *start = b;
-    *end = e;
-    return substring(s, b, e);
 }
 
 }  // namespace
@@ -340,8 +341,11 @@ AtkObject* objectFor(PmA11yId id) {
     if (!query(id, n)) return nullptr;
     GType type = pm_node_get_type();
     if (n.states & PM_A11Y_WINDOW) type = pm_window_node_get_type();
-    else if (n.role == PM_A11Y_ROLE_LABEL || n.role == PM_A11Y_ROLE_ENTRY || n.role == PM_A11Y_ROLE_DOCUMENT ||
-             n.role == PM_A11Y_ROLE_LIST_ITEM || n.role == PM_A11Y_ROLE_TITLE_BAR || n.role == PM_A11Y_ROLE_TOOLTIP)
+    else if (n.role == PM_A11Y_ROLE_DOCUMENT) type = pm_page_node_get_type();
+    else if (n.role == PM_A11Y_ROLE_SCROLL_BAR) type = pm_value_node_get_type();
+    else if (n.role == PM_A11Y_ROLE_LIST) type = pm_list_node_get_type();
+    else if (n.role == PM_A11Y_ROLE_LABEL || n.role == PM_A11Y_ROLE_ENTRY || n.role == PM_A11Y_ROLE_LIST_ITEM ||
+             n.role == PM_A11Y_ROLE_TITLE_BAR || n.role == PM_A11Y_ROLE_LINK)
         type = pm_text_node_get_type();
     AtkObject* o = ATK_OBJECT(g_object_new(type, nullptr));
     reinterpret_cast<PmNode*>(o)->id = id;
@@ -349,6 +353,10 @@ AtkObject* objectFor(PmA11yId id) {
     Known& k = gKnown[id];
     k.object = o;
     k.states = n.states;
+    k.role = n.role;
+    k.value = n.value;
+    k.caret = n.caret;
+    if (n.role == PM_A11Y_ROLE_ENTRY || n.role == PM_A11Y_ROLE_DOCUMENT) k.content = text(id, PM_A11Y_TEXT_CONTENT);
     return o;
 }
 
@@ -378,6 +386,7 @@ AtkRole roleOf(int32_t r) {
         case PM_A11Y_ROLE_DOCUMENT: return ATK_ROLE_DOCUMENT_TEXT;
         case PM_A11Y_ROLE_IMAGE: return ATK_ROLE_IMAGE;
         case PM_A11Y_ROLE_POPUP_MENU: return ATK_ROLE_POPUP_MENU;
+        case PM_A11Y_ROLE_LINK: return ATK_ROLE_LINK;
         default: return ATK_ROLE_UNKNOWN;
     }
 }
@@ -385,6 +394,24 @@ AtkRole roleOf(int32_t r) {
 namespace {
 
 AtkObject* utilRoot() { return application(); }
+
+// The key listeners added through atk_add_key_event_listener (the bridge's
+// snooper, which asks the screen reader whether it keeps the key).
+struct KeyListener {
+    AtkKeySnoopFunc fn;
+    gpointer data;
+};
+std::map<guint, KeyListener> gKeyListeners;
+guint gNextKeyListener = 1;
+
+guint utilAddKeyListener(AtkKeySnoopFunc fn, gpointer data) {
+    if (!fn) return 0;
+    const guint id = gNextKeyListener++;
+    gKeyListeners[id] = {fn, data};
+    return id;
+}
+
+void utilRemoveKeyListener(guint id) { gKeyListeners.erase(id); }
 const gchar* utilToolkitName() { return "PM"; }
 const gchar* utilToolkitVersion() { return "1.0"; }
 
@@ -406,6 +433,32 @@ void installUtil() {
     util->get_root = utilRoot;
     util->get_toolkit_name = utilToolkitName;
     util->get_toolkit_version = utilToolkitVersion;
+    util->add_key_event_listener = utilAddKeyListener;
+    util->remove_key_event_listener = utilRemoveKeyListener;
+}
+
+bool snoopKey(const PmA11yKey& key) {
+    if (gKeyListeners.empty()) return false;
+    AtkKeyEventStruct e{};
+    e.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+    e.state = key.state;
+    e.keyval = key.keysym;
+    std::string text(key.text, strnlen(key.text, sizeof key.text));
+    e.string = text.data();
+    e.length = static_cast<gint>(text.size());
+    e.keycode = static_cast<guint16>(key.keycode);
+    e.timestamp = key.time_ms;
+    // A listener may remove itself (or another) while it runs: walk a copy.
+    const std::map<guint, KeyListener> listeners = gKeyListeners;
+    bool kept = false;
+    for (const auto& [id, l] : listeners)
+        if (gKeyListeners.count(id) && l.fn(&e, l.data)) kept = true;
+    return kept;
+}
+
+void announceAgain() {
+    gActive = 0;
+    gFocus = 0;
 }
 
 void sync() {
@@ -422,6 +475,8 @@ void sync() {
             if (std::find(gTopLevels.begin(), gTopLevels.end(), id) == gTopLevels.end())
                 if (AtkObject* o = objectFor(id)) {
                     if (ATK_IS_WINDOW(o)) g_signal_emit_by_name(o, "create");
+                    // Shown now (a screen reader speaks a tooltip as it shows).
+                    atk_object_notify_state_change(o, ATK_STATE_SHOWING, TRUE);
                 }
         gTopLevels = tops;
     }
@@ -444,6 +499,27 @@ void sync() {
         };
         for (const auto& [bit, state] : watched)
             if (changed & bit) atk_object_notify_state_change(k.object, state, (n.states & bit) != 0);
+        if ((changed & PM_A11Y_SELECTED) && n.role == PM_A11Y_ROLE_LIST_ITEM)
+            if (auto list = gKnown.find(n.parent); list != gKnown.end())
+                g_signal_emit_by_name(list->second.object, "selection-changed");
+        if (n.role == PM_A11Y_ROLE_SCROLL_BAR && n.value != k.value) {
+            k.value = n.value;
+            g_object_notify(G_OBJECT(k.object), "accessible-value");
+        }
+        if (n.role == PM_A11Y_ROLE_ENTRY || n.role == PM_A11Y_ROLE_DOCUMENT) {
+            std::string now = text(it->first, PM_A11Y_TEXT_CONTENT);
+            if (now != k.content) {
+                const gint before = static_cast<gint>(g_utf8_strlen(k.content.c_str(), -1));
+                const gint after = static_cast<gint>(g_utf8_strlen(now.c_str(), -1));
+                k.content = std::move(now);
+                if (before) g_signal_emit_by_name(k.object, "text-changed::delete", 0, before);
+                if (after) g_signal_emit_by_name(k.object, "text-changed::insert", 0, after);
+            }
+            if (n.caret != k.caret) {
+                k.caret = n.caret;
+                if (n.caret >= 0) g_signal_emit_by_name(k.object, "text-caret-moved", n.caret);
+            }
+        }
         k.states = (n.states & ~static_cast<uint32_t>(PM_A11Y_FOCUSED)) | (k.states & PM_A11Y_FOCUSED);
         const std::string name = text(it->first, PM_A11Y_TEXT_NAME);
         if (!k.name.empty() && name != k.name) {
@@ -460,6 +536,7 @@ void sync() {
         k.childrenAsked = true;
         k.children = now;
     }
+    dropGoneLinks();
     // Activation and focus.
     PmA11yId active = 0;
     for (PmA11yId id : tops) {
@@ -518,6 +595,12 @@ static void pm_node_class_init(PmNodeClass* klass) {
 }
 static void pm_text_node_init(PmTextNode*) {}
 static void pm_text_node_class_init(PmTextNodeClass*) {}
+static void pm_page_node_init(PmPageNode*) {}
+static void pm_page_node_class_init(PmPageNodeClass*) {}
+static void pm_value_node_init(PmValueNode*) {}
+static void pm_value_node_class_init(PmValueNodeClass*) {}
+static void pm_list_node_init(PmListNode*) {}
+static void pm_list_node_class_init(PmListNodeClass*) {}
 static void pm_window_node_init(PmWindowNode*) {}
 static void pm_window_node_class_init(PmWindowNodeClass*) {}
 
@@ -531,12 +614,5 @@ static void pm_node_action_init(AtkActionIface* iface) {
     iface->do_action = nodeDoAction;
     iface->get_name = nodeActionName;
     iface->get_keybinding = nodeKeybinding;
-}
-static void pm_node_text_init(AtkTextIface* iface) {
-    iface->get_text = textGet;
-    iface->get_character_count = textCount;
-    iface->get_caret_offset = textCaret;
-    iface->get_character_at_offset = textCharAt;
-    iface->get_string_at_offset = textStringAt;
 }
 }

@@ -28,9 +28,15 @@ std::vector<PmA11yId> children(PmA11yId id);
 AtkRole roleOf(int32_t pmRole);
 // Hooks AtkUtil's root, toolkit name and key listeners.
 void installUtil();
+// Asks the key listeners the bridge added (its key snooping); true when
+// one keeps the key.
+bool snoopKey(const PmA11yKey& key);
 
 // Compares the tree with what was last said and tells the screen reader
 // what changed.
 void sync();
+// The next sync() says the active window and the focus again, as if they
+// had just changed.
+void announceAgain();
 
 }  // namespace pm::atk

@@ -342,6 +342,18 @@ void SdlDesktop::presentWayland(const uint32_t* pixels, int width, int height, c
 }
 
 std::optional<PmSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> deadlineMs) {
+    return waitEvent(deadlineMs, nullptr, 0);
+}
+
+bool SdlDesktop::screenPlacement(int& x, int& y, int& scale) {
+    if (!window_) return false;
+    SDL_GetWindowPosition(window_, &x, &y);
+    scale = events_.scale();
+    return true;
+}
+
+std::optional<PmSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> deadlineMs, pollfd* others, size_t count) {
+    if (count && xfd_ < 0) return std::nullopt;
     for (;;) {
         // SDL turns SIGINT/SIGTERM into SDL_QUIT on its next pump.  Held
         // back from the drain until ppoll lets them in atomically, a
@@ -360,11 +372,19 @@ std::optional<PmSdlEvent> SdlDesktop::waitEvent(std::optional<uint64_t> deadline
             // above pumped it), so the socket is the only place left
             // for input to arrive.  A broken connection wakes us too,
             // and the next pump hands it to lostDisplay.
-            pollfd p{xfd_, POLLIN, 0};
+            // The process's other descriptors (the session bus ...) with it.
+            fds_.assign(1, pollfd{xfd_, POLLIN, 0});
+            if (count) fds_.insert(fds_.end(), others, others + count);
             timespec ts{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
-            if (ppoll(&p, 1, timeout < 0 ? nullptr : &ts, held.waitMask()) < 0 && errno != EINTR)
-                return std::nullopt;
-            if (p.revents & POLLNVAL) xfd_ = -1;  // not ours to watch any more: SDL's wait
+            const int ready = ppoll(fds_.data(), fds_.size(), timeout < 0 ? nullptr : &ts, held.waitMask());
+            if (ready < 0 && errno != EINTR) return std::nullopt;
+            bool theirs = false;
+            for (size_t i = 0; i < count; ++i) {
+                others[i].revents = ready > 0 ? fds_[i + 1].revents : 0;
+                theirs = theirs || others[i].revents;
+            }
+            if (theirs) return std::nullopt;
+            if (fds_[0].revents & POLLNVAL) xfd_ = -1;  // not ours to watch any more: SDL's wait
             continue;
         }
         SDL_Event e;

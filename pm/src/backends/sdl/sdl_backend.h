@@ -5,11 +5,13 @@
 #pragma once
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_module_abi.h"
@@ -34,6 +36,13 @@ public:
     // Blocks until an event arrives or the deadline passes; nullopt on
     // time-out.  No deadline: waits for input indefinitely.
     std::optional<PmSdlEvent> waitEvent(std::optional<uint64_t> deadlineMs);
+    // The same, watching the descriptors `others` too: nullopt as well
+    // when one of them is ready (revents filled).  Only where the window's
+    // wait is a poll of the X connection (canWatch()).
+    std::optional<PmSdlEvent> waitEvent(std::optional<uint64_t> deadlineMs, pollfd* others, size_t count);
+    bool canWatch() const { return xfd_ >= 0; }
+    // The desktop's top-left pixel on the screen, and the scale.
+    bool screenPlacement(int& x, int& y, int& scale);
     std::optional<PmSdlEvent> pollEvent();
     uint64_t nowMs();
     void alarm(unsigned long type);
@@ -64,6 +73,7 @@ private:
     bool audioFailed_ = false;
     bool initialised_ = false;
     int xfd_ = -1;  // the X connection, when on X11
+    std::vector<pollfd> fds_;  // the wait's descriptors: the X connection first
     EventTranslator events_;
 };
 

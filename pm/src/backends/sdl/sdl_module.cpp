@@ -131,6 +131,29 @@ int32_t clipboardText(PmSdlDesktop* d, void (*take)(void*, const char*, size_t),
     return guarded([&] { return self(d)->clipboardText(take, context) ? 1 : 0; });
 }
 
+int32_t waitEventOrFds(PmSdlDesktop* d, int32_t hasDeadline, uint64_t deadlineMs, pollfd* fds, size_t count,
+                       PmSdlEvent* out) noexcept {
+    if (!d || !out || (!fds && count)) return PM_MODULE_BAD_ARGUMENT;
+    return guarded([&] {
+        if (!self(d)->canWatch()) return static_cast<int32_t>(PM_MODULE_FAILED);
+        if (!count && !hasDeadline) return static_cast<int32_t>(0);  // the question alone
+        return answer(self(d)->waitEvent(hasDeadline ? std::optional<uint64_t>(deadlineMs) : std::nullopt, fds, count),
+                      out);
+    });
+}
+
+int32_t screenPlacement(PmSdlDesktop* d, int32_t* x, int32_t* y, int32_t* scale) noexcept {
+    if (!d || !x || !y || !scale) return PM_MODULE_BAD_ARGUMENT;
+    return guarded([&] {
+        int px = 0, py = 0, s = 1;
+        if (!self(d)->screenPlacement(px, py, s)) return static_cast<int32_t>(0);
+        *x = px;
+        *y = py;
+        *scale = s;
+        return static_cast<int32_t>(1);
+    });
+}
+
 constexpr PmSdlModule kTable = {
     PM_SDL_MODULE_ABI_VERSION,
     sizeof(PmSdlModule),
@@ -145,6 +168,8 @@ constexpr PmSdlModule kTable = {
     alarm,
     setClipboardText,
     clipboardText,
+    waitEventOrFds,
+    screenPlacement,
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #ifndef PM_BACKENDS_SDL_MODULE_ABI_H
 #define PM_BACKENDS_SDL_MODULE_ABI_H
 
+#include <poll.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -16,7 +17,7 @@
 extern "C" {
 #endif
 
-#define PM_SDL_MODULE_ABI_VERSION 1u
+#define PM_SDL_MODULE_ABI_VERSION 2u
 #define PM_SDL_MODULE_ENTRY "pm_sdl_module" /* a PmModuleEntry */
 
 typedef enum PmSdlEventType {
@@ -96,6 +97,15 @@ typedef struct PmSdlModule {
      * Waits for the clipboard's owner as long as SDL does. */
     int32_t (*clipboard_text)(PmSdlDesktop*, void (*take)(void* context, const char* utf8, size_t length),
                               void* context);
+    /* As wait_event, and returns 0 as well when one of fds[0..count) is
+     * ready (its revents filled).  PM_MODULE_FAILED when this window's wait
+     * cannot watch other descriptors (SDL's own wait, as on Wayland); ask
+     * with count 0 and no deadline passed: it answers at once then. */
+    int32_t (*wait_event_or_fds)(PmSdlDesktop*, int32_t has_deadline, uint64_t deadline_ms, struct pollfd* fds,
+                                 size_t count, PmSdlEvent* event);
+    /* Where the desktop's top-left pixel is on the screen, and how many
+     * screen pixels a desktop pixel is across; 0 when not known. */
+    int32_t (*screen_placement)(PmSdlDesktop*, int32_t* x, int32_t* y, int32_t* scale);
 } PmSdlModule;
 
 #ifdef __cplusplus

@@ -92,6 +92,8 @@ public:
     }
 
     HostWindows* hostWindows() override { return &windows_; }
+    int scale() const override { return c_.scale; }
+    bool watchesWaitSources() const override { return true; }
 
     std::vector<gfx::Rect> workAreas() override { return monitors_.workAreas(); }
 

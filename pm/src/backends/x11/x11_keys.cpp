@@ -1,5 +1,7 @@
 #include "backends/x11/x11_keys.h"
 
+#include <cstring>
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include "backends/x11/x11_xkb.h"
@@ -51,6 +53,38 @@ uint8_t cp437FromUnicode(char32_t u) {
         if (gfx::cp437ToUnicode(static_cast<uint8_t>(c)) == u) return static_cast<uint8_t>(c);
     return 0;
 }
+// What an assistive technology is told the key types: the character as
+// UTF-8 when it is a visible one, else the symbol's name ("F1", "space").
+void keyText(const XkbCommon& xkb, xkb_keysym_t sym, char* out, size_t cap) {
+    out[0] = '\0';
+    const char32_t u = xkb.keysym_to_utf32(sym);
+    if (u > 0x20 && u != 0x7f && !(u >= 0x80 && u < 0xa0) && !(u >= 0xd800 && u < 0xe000) && u <= 0x10ffff) {
+        char buf[4];
+        size_t n = 0;
+        if (u < 0x80) {
+            buf[n++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+            buf[n++] = static_cast<char>(0xc0 | (u >> 6));
+            buf[n++] = static_cast<char>(0x80 | (u & 0x3f));
+        } else if (u < 0x10000) {
+            buf[n++] = static_cast<char>(0xe0 | (u >> 12));
+            buf[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            buf[n++] = static_cast<char>(0x80 | (u & 0x3f));
+        } else {
+            buf[n++] = static_cast<char>(0xf0 | (u >> 18));
+            buf[n++] = static_cast<char>(0x80 | ((u >> 12) & 0x3f));
+            buf[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            buf[n++] = static_cast<char>(0x80 | (u & 0x3f));
+        }
+        if (n < cap) {
+            std::memcpy(out, buf, n);
+            out[n] = '\0';
+        }
+        return;
+    }
+    if (xkb.keysym_get_name(sym, out, cap) < 0) out[0] = '\0';
+}
+
 }  // namespace
 
 uint16_t modifiersFromState(uint16_t state) {
@@ -156,7 +190,13 @@ std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bo
         case XKB_KEY_BackSpace: ev.ch = 8; break;
         default: ev.ch = cp437FromUnicode(xkbCommon_->keysym_to_utf32(sym)); break;
     }
-    if (!ev.vk && !ev.ch) return std::nullopt;
+    ev.keysym = sym;
+    ev.hostKeycode = e.detail;
+    ev.hostState = s;
+    keyText(*xkbCommon_, sym, ev.keyText, sizeof ev.keyText);
+    // Keys PM has no use for still go to the window system: a screen
+    // reader's own (Insert, Caps Lock, modifiers) are snooped there.
+    if (!ev.vk && !ev.ch && sym == XKB_KEY_NoSymbol) return std::nullopt;
     return ev;
 }
 

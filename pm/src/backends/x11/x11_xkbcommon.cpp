@@ -22,6 +22,7 @@ std::optional<XkbCommon> open() {
     const bool all = bind(core, "xkb_context_new", k.context_new) && bind(core, "xkb_context_unref", k.context_unref) &&
                      bind(core, "xkb_keymap_unref", k.keymap_unref) &&
                      bind(core, "xkb_keysym_to_utf32", k.keysym_to_utf32) &&
+                     bind(core, "xkb_keysym_get_name", k.keysym_get_name) &&
                      bind(core, "xkb_state_new", k.state_new) && bind(core, "xkb_state_unref", k.state_unref) &&
                      bind(core, "xkb_state_update_mask", k.state_update_mask) &&
                      bind(core, "xkb_state_key_get_one_sym", k.state_key_get_one_sym) &&

@@ -13,6 +13,7 @@ struct XkbCommon {
     decltype(&::xkb_context_unref) context_unref;
     decltype(&::xkb_keymap_unref) keymap_unref;
     decltype(&::xkb_keysym_to_utf32) keysym_to_utf32;
+    decltype(&::xkb_keysym_get_name) keysym_get_name;
     decltype(&::xkb_state_new) state_new;
     decltype(&::xkb_state_unref) state_unref;
     decltype(&::xkb_state_update_mask) state_update_mask;

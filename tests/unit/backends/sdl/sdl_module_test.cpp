@@ -53,7 +53,8 @@ TEST(SdlModule, AnswersItsOwnVersionWithAFullTable) {
                          reinterpret_cast<void*>(t.present),    reinterpret_cast<void*>(t.wait_event),
                          reinterpret_cast<void*>(t.poll_event), reinterpret_cast<void*>(t.now_ms),
                          reinterpret_cast<void*>(t.alarm),      reinterpret_cast<void*>(t.set_clipboard_text),
-                         reinterpret_cast<void*>(t.clipboard_text)};
+                         reinterpret_cast<void*>(t.clipboard_text), reinterpret_cast<void*>(t.wait_event_or_fds),
+                         reinterpret_cast<void*>(t.screen_placement)};
     for (const void* f : fns) EXPECT_NE(f, nullptr);
 }
 
@@ -174,9 +175,19 @@ int32_t fakeClipboard(PmSdlDesktop*, void (*take)(void*, const char*, size_t), v
     return 1;
 }
 
+// A window whose wait cannot watch other descriptors (SDL's own, as on Wayland).
+int32_t fakeWaitOrFds(PmSdlDesktop*, int32_t, uint64_t, pollfd*, size_t, PmSdlEvent*) { return PM_MODULE_FAILED; }
+int32_t fakePlacement(PmSdlDesktop*, int32_t* x, int32_t* y, int32_t* scale) {
+    *x = 100;
+    *y = 50;
+    *scale = 2;
+    return 1;
+}
+
 PmSdlModule fakeTable() {
     return {PM_SDL_MODULE_ABI_VERSION, sizeof(PmSdlModule), fakeCreate, fakeDestroy, fakeOpen,
-            fakeTitle, fakePresent, fakeWait, fakePoll, fakeNow, fakeAlarm, fakeTitle, fakeClipboard};
+            fakeTitle, fakePresent, fakeWait, fakePoll, fakeNow, fakeAlarm, fakeTitle, fakeClipboard,
+            fakeWaitOrFds, fakePlacement};
 }
 
 }  // namespace
@@ -232,6 +243,13 @@ TEST(SdlModuleAdapter, CarriesTextPicturesAndEventsAcross) {
         // The host clipboard's UTF-8 text arrives in code page 437.
         EXPECT_EQ(backend->foreignClipboardText(), std::optional<std::string>("Caf\x82"));
         EXPECT_EQ(backend->nowMs(), 1234u);
+
+        // Where the window's pixels are on the screen, for a screen reader;
+        // a wait that cannot watch the bus starts no watching.
+        EXPECT_EQ(backend->scale(), 2);
+        EXPECT_EQ(backend->screenOrigin().x, 100);
+        EXPECT_EQ(backend->screenOrigin().y, 50);
+        EXPECT_FALSE(backend->watchesWaitSources());
     }
     EXPECT_EQ(g_seen.created, 1);
     EXPECT_EQ(g_seen.destroyed, 1);  // given back to the module that made it
