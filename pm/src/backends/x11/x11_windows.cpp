@@ -641,6 +641,8 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             Host* w = byXid(m.window);
             if (!w) return std::nullopt;
             w->viewable = true;
+            // Framed before it showed: the frame is known now.
+            if (w->extents) pullBackInside(*w, windowToPm(w->confirmed, c_.scale));
             if (w->pm.minimized) {
                 // Brought back from the task bar.
                 w->iconic = false;
