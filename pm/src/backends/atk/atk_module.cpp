@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/a11y/a11y_module_abi.h"
+#include "backends/atk/atk_keys.h"
 #include "backends/atk/atk_objects.h"
 
 namespace {
