@@ -4,10 +4,14 @@
 Run inside a private D-Bus session (a11y_atspi.sh): starts the
 accessibility bus, starts the program with accessibility off, checks that
 nothing of the bridge is loaded, turns it on, and then finds the program
-by name, walks its main window, reads the menus, opens an episode by a menu
-action, reads the dialog's labelled fields, follows the focus and window
-events, reads a help page after F1, and ends the program by the frame's
-close action.  Arguments: program, bus launcher, work folder."""
+by name, keeps a key from it as a screen reader's key listener, walks its
+main window, points at a toolbar button by its extents for its tool tip,
+reads the menus, follows the focus through them from the keyboard, opens an
+episode by a menu action, reads the dialog's labelled fields, follows the
+focus and window events, reads a help page after F1 with its links, scroll
+bar, Contents list, Search entry and title bar buttons, and ends the
+program by the frame's close action.  Then the extents again at scale 2 and
+in the desktop window.  Arguments: program, bus launcher, work folder."""
 import os
 import subprocess
 import sys

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/a11y/a11y_module_abi.h"
+#include "backends/atk/atk_keys.h"
 #include "backends/atk/atk_objects.h"
 
 namespace {
@@ -27,7 +28,8 @@ int32_t start(const PmA11yHost* host, const char* name, char* error, size_t erro
         return static_cast<int32_t>(PM_MODULE_FAILED);
     };
     if (gStarted) return PM_MODULE_OK;
-    if (!host || !host->children || !host->node || !host->text || !host->act || !host->focus || !host->focused)
+    if (!host || !host->children || !host->node || !host->text || !host->act || !host->focus || !host->focused ||
+        !host->set_value)
         return fail("the program's tree is incomplete");
     pm::atk::setHost(*host, name);
     g_set_prgname(name);

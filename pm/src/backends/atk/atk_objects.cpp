@@ -1,6 +1,7 @@
 #include "backends/atk/atk_objects.h"
 
 #include "backends/atk/atk_content.h"
+#include "backends/atk/atk_keys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -395,23 +396,7 @@ namespace {
 
 AtkObject* utilRoot() { return application(); }
 
-// The key listeners added through atk_add_key_event_listener (the bridge's
-// snooper, which asks the screen reader whether it keeps the key).
-struct KeyListener {
-    AtkKeySnoopFunc fn;
-    gpointer data;
-};
-std::map<guint, KeyListener> gKeyListeners;
-guint gNextKeyListener = 1;
 
-guint utilAddKeyListener(AtkKeySnoopFunc fn, gpointer data) {
-    if (!fn) return 0;
-    const guint id = gNextKeyListener++;
-    gKeyListeners[id] = {fn, data};
-    return id;
-}
-
-void utilRemoveKeyListener(guint id) { gKeyListeners.erase(id); }
 const gchar* utilToolkitName() { return "PM"; }
 const gchar* utilToolkitVersion() { return "1.0"; }
 
@@ -433,28 +418,9 @@ void installUtil() {
     util->get_root = utilRoot;
     util->get_toolkit_name = utilToolkitName;
     util->get_toolkit_version = utilToolkitVersion;
-    util->add_key_event_listener = utilAddKeyListener;
-    util->remove_key_event_listener = utilRemoveKeyListener;
+    installKeyListeners(util);
 }
 
-bool snoopKey(const PmA11yKey& key) {
-    if (gKeyListeners.empty()) return false;
-    AtkKeyEventStruct e{};
-    e.type = key.press ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
-    e.state = key.state;
-    e.keyval = key.keysym;
-    std::string text(key.text, strnlen(key.text, sizeof key.text));
-    e.string = text.data();
-    e.length = static_cast<gint>(text.size());
-    e.keycode = static_cast<guint16>(key.keycode);
-    e.timestamp = key.time_ms;
-    // A listener may remove itself (or another) while it runs: walk a copy.
-    const std::map<guint, KeyListener> listeners = gKeyListeners;
-    bool kept = false;
-    for (const auto& [id, l] : listeners)
-        if (gKeyListeners.count(id) && l.fn(&e, l.data)) kept = true;
-    return kept;
-}
 
 void announceAgain() {
     gActive = 0;

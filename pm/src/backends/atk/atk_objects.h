@@ -26,11 +26,8 @@ bool query(PmA11yId id, PmA11yNode& node);
 std::string text(PmA11yId id, PmA11yTextKind kind, int index = 0);
 std::vector<PmA11yId> children(PmA11yId id);
 AtkRole roleOf(int32_t pmRole);
-// Hooks AtkUtil's root, toolkit name and key listeners.
+// Hooks AtkUtil's root, toolkit name and key listeners (atk_keys.h).
 void installUtil();
-// Asks the key listeners the bridge added (its key snooping); true when
-// one keeps the key.
-bool snoopKey(const PmA11yKey& key);
 
 // Compares the tree with what was last said and tells the screen reader
 // what changed.
