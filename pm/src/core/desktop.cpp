@@ -179,11 +179,10 @@ void Desktop::markPainted(HWND hwnd, const gfx::Region& targetArea) {
 }
 
 void Desktop::beginPaintCheck(Window& w, const gfx::Region& deviceClip) {
-    if (deviceClip.empty()) return;
-    if (!hostWindows_) {
-        if (screen_.shown(0)) paintChecks_.begin(w.hwnd, 0, screen_.framebuffer(), deviceClip);
-        return;
-    }
+    // On one framebuffer the host copies what changed on this machine, at
+    // about the cost of comparing it: only host windows, whose pixels go to
+    // a display server, are checked.
+    if (deviceClip.empty() || !hostWindows_) return;
     Window* top = topLevelOf(&w);
     const gfx::Framebuffer* surface = top ? screen_.findSurface(top->hwnd) : nullptr;
     if (!surface || !screen_.shown(top->hwnd)) return;
