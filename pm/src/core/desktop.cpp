@@ -131,7 +131,6 @@ void Desktop::freeGraveyard() {
 void Desktop::resizeScreen(int width, int height) {
     if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), width, height))
         screen_.resize(width, height);
-    screen_.markUnshown(0);
     tree_->resize(width, height);
     refreshWorkAreas();
 }
@@ -193,16 +192,8 @@ void Desktop::beginPaintCheck(Window& w, const gfx::Region& deviceClip) {
 }
 
 void Desktop::endPaintCheck(HWND hwnd) {
-    auto surfaceOf = [this](HWND top) -> const gfx::Framebuffer* {
-        if (!screen_.shown(top)) return nullptr;
-        return hostWindows_ ? screen_.findSurface(top) : &screen_.framebuffer();
-    };
-    auto mark = [this](HWND top, const gfx::Region& changed) {
-        if (hostWindows_)
-            screen_.markChanged(top, changed);
-        else
-            screen_.markChanged(changed);
-    };
+    auto surfaceOf = [this](HWND top) { return screen_.shown(top) ? screen_.findSurface(top) : nullptr; };
+    auto mark = [this](HWND top, const gfx::Region& changed) { screen_.markChanged(top, changed); };
     if (hwnd) {
         if (auto r = paintChecks_.end(hwnd, surfaceOf)) mark(r->top, r->changed);
     } else {
