@@ -234,16 +234,17 @@ gfx::Region Desktop::scroll(Window& w, const gfx::Rect& deviceArea, int dx, int 
         rest.add(lost);
     }
     // Sources may overlap other rectangles' places: all are read first.
+    const auto stride = static_cast<size_t>(target->width());
     std::vector<uint32_t> held;
     for (const gfx::Rect& r : moved.rects())
         for (int y = r.y0; y < r.y1; ++y) {
-            const uint32_t* src = target->pixels() + static_cast<size_t>(y - dy) * static_cast<size_t>(target->width()) + (r.x0 - dx);
+            const uint32_t* src = target->pixels() + static_cast<size_t>(y - dy) * stride + (r.x0 - dx);
             held.insert(held.end(), src, src + r.width());
         }
     const uint32_t* from = held.data();
     for (const gfx::Rect& r : moved.rects())
         for (int y = r.y0; y < r.y1; ++y, from += r.width())
-            std::copy_n(from, r.width(), target->pixels() + static_cast<size_t>(y) * static_cast<size_t>(target->width()) + r.x0);
+            std::copy_n(from, r.width(), target->pixels() + static_cast<size_t>(y) * stride + r.x0);
     if (!top)
         screen_.markChanged(moved);
     else if (hostWindows_->canCopy() && screen_.shown(top->hwnd))

@@ -30,9 +30,10 @@ void Presenter::start(bool shm, const PixelFormat& format) {
 unsigned Presenter::copy(xcb_window_t xid, const gfx::Rect& source, int dx, int dy) {
     if (source.empty()) return 0;
     const int s = c_.scale;
-    return xcb_copy_area(c_.conn, xid, xid, copyGc_, static_cast<int16_t>(source.x0 * s), static_cast<int16_t>(source.y0 * s),
-                  static_cast<int16_t>((source.x0 + dx) * s), static_cast<int16_t>((source.y0 + dy) * s),
-                         static_cast<uint16_t>(source.width() * s), static_cast<uint16_t>(source.height() * s))
+    return xcb_copy_area(c_.conn, xid, xid, copyGc_, static_cast<int16_t>(source.x0 * s),
+                         static_cast<int16_t>(source.y0 * s), static_cast<int16_t>((source.x0 + dx) * s),
+                         static_cast<int16_t>((source.y0 + dy) * s), static_cast<uint16_t>(source.width() * s),
+                         static_cast<uint16_t>(source.height() * s))
         .sequence;
 }
 

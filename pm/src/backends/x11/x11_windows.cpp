@@ -182,9 +182,8 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
     // Backing store for frames and dialogs: a server that keeps what another
     // window covers shows it again when that one goes (a menu, a dialog)
     // without asking us to send those pixels once more.
-    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0,
-                               w.managed ? uint32_t{XCB_BACKING_STORE_WHEN_MAPPED} : uint32_t{XCB_BACKING_STORE_NOT_USEFUL},
-                               w.managed ? 0u : 1u, events};
+    const uint32_t backing = w.managed ? XCB_BACKING_STORE_WHEN_MAPPED : XCB_BACKING_STORE_NOT_USEFUL;
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, backing, w.managed ? 0u : 1u, events};
     xcb_create_window(c_.conn, XCB_COPY_FROM_PARENT, w.xid, c_.screen->root, static_cast<int16_t>(r.x0),
                       static_cast<int16_t>(r.y0), static_cast<uint16_t>(std::max(1, r.width())),
                       static_cast<uint16_t>(std::max(1, r.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
