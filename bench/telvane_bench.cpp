@@ -55,9 +55,12 @@ static void BM_SentMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_SentMessage);
 
-// Repainting the whole main frame: title bar, action bar with the toolbar, client.
+// Repainting the whole main frame: title bar, action bar with the toolbar,
+// client; with host windows (as on X11) the repaint is compared with the
+// pixels it replaces.
 static void BM_FullFrameRepaint(benchmark::State& state) {
     Driver d;
+    if (state.range(0)) d.hostWindows();
     d.start(TelvaneMain);
     HWND frame = d.findWindow(FRAME_TITLE);
     d.run([&] {
@@ -69,6 +72,6 @@ static void BM_FullFrameRepaint(benchmark::State& state) {
     d.closeRequest();
     d.join();
 }
-BENCHMARK(BM_FullFrameRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrameRepaint)->ArgName("hostWindows")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -334,7 +334,8 @@ def actions(proxy, program, floor, local, remote):
         time.sleep(0.05)
     proxy.quiet(0.6)
     wins = our_windows(local, app.pid)
-    rows.append(("start, first paint", proxy.up - sent0, proxy.copied - copied0, sum((r[2] - r[0]) * (r[3] - r[1]) for r in wins.values())))
+    area = sum((r[2] - r[0]) * (r[3] - r[1]) for r in wins.values())
+    rows.append(("start, first paint", proxy.up - sent0, proxy.copied - copied0, area))
     main = wins[window(TITLE)[0]]
 
     # Another program's window, off our title bar, takes the focus; when it

@@ -180,7 +180,8 @@ TEST(PresentedRegions, AMenuPresentsTheItemsWhoseHighlightChanged) {
         }
         ASSERT_EQ(shown.count(frame), 1u) << s.what;
         const Mask& m = shown.at(frame);
-        EXPECT_TRUE(p.within(exact, m) && p.within(m, around)) << s.what << ": " << m.count() << " pixels presented, the item has " << exact.count();
+        EXPECT_TRUE(p.within(exact, m) && p.within(m, around))
+            << s.what << ": " << m.count() << " pixels presented, the item has " << exact.count();
         EXPECT_TRUE(p.changesWithin(frame, before, m)) << s.what;
         EXPECT_EQ(p.d.hostPixels(frame), p.d.surfacePixels(frame)) << s.what;
     }

@@ -100,7 +100,8 @@ LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PR
     // PM's y goes up, the device's down.
     const gfx::Region rest = d->scroll(*w, area.intersected(dr), static_cast<int>(dx), -static_cast<int>(dy));
     if (rgfsw & SW_INVALIDATERGN) d->invalidate(*w, rest, false);
-    if (prclUpdate) *prclUpdate = rest.empty() ? RECTL{0, 0, 0, 0} : fromLocal(rest.bounds().translated(-dr.x0, -dr.y0), w->cy);
+    if (prclUpdate)
+        *prclUpdate = rest.empty() ? RECTL{0, 0, 0, 0} : fromLocal(rest.bounds().translated(-dr.x0, -dr.y0), w->cy);
     return rest.empty() ? RGN_NULL : rest.rects().size() == 1 ? RGN_RECT : RGN_COMPLEX;
 }
 

@@ -131,7 +131,6 @@ void Desktop::freeGraveyard() {
 void Desktop::resizeScreen(int width, int height) {
     if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), width, height))
         screen_.resize(width, height);
-    screen_.markUnshown(0);
     tree_->resize(width, height);
     refreshWorkAreas();
 }
@@ -179,11 +178,10 @@ void Desktop::markPainted(HWND hwnd, const gfx::Region& targetArea) {
 }
 
 void Desktop::beginPaintCheck(Window& w, const gfx::Region& deviceClip) {
-    if (deviceClip.empty()) return;
-    if (!hostWindows_) {
-        if (screen_.shown(0)) paintChecks_.begin(w.hwnd, 0, screen_.framebuffer(), deviceClip);
-        return;
-    }
+    // On one framebuffer the host copies what changed on this machine, at
+    // about the cost of comparing it: only host windows, whose pixels go to
+    // a display server, are checked.
+    if (deviceClip.empty() || !hostWindows_) return;
     Window* top = topLevelOf(&w);
     const gfx::Framebuffer* surface = top ? screen_.findSurface(top->hwnd) : nullptr;
     if (!surface || !screen_.shown(top->hwnd)) return;
@@ -194,16 +192,8 @@ void Desktop::beginPaintCheck(Window& w, const gfx::Region& deviceClip) {
 }
 
 void Desktop::endPaintCheck(HWND hwnd) {
-    auto surfaceOf = [this](HWND top) -> const gfx::Framebuffer* {
-        if (!screen_.shown(top)) return nullptr;
-        return hostWindows_ ? screen_.findSurface(top) : &screen_.framebuffer();
-    };
-    auto mark = [this](HWND top, const gfx::Region& changed) {
-        if (hostWindows_)
-            screen_.markChanged(top, changed);
-        else
-            screen_.markChanged(changed);
-    };
+    auto surfaceOf = [this](HWND top) { return screen_.shown(top) ? screen_.findSurface(top) : nullptr; };
+    auto mark = [this](HWND top, const gfx::Region& changed) { screen_.markChanged(top, changed); };
     if (hwnd) {
         if (auto r = paintChecks_.end(hwnd, surfaceOf)) mark(r->top, r->changed);
     } else {
@@ -244,16 +234,17 @@ gfx::Region Desktop::scroll(Window& w, const gfx::Rect& deviceArea, int dx, int 
         rest.add(lost);
     }
     // Sources may overlap other rectangles' places: all are read first.
+    const auto stride = static_cast<size_t>(target->width());
     std::vector<uint32_t> held;
     for (const gfx::Rect& r : moved.rects())
         for (int y = r.y0; y < r.y1; ++y) {
-            const uint32_t* src = target->pixels() + static_cast<size_t>(y - dy) * static_cast<size_t>(target->width()) + (r.x0 - dx);
+            const uint32_t* src = target->pixels() + static_cast<size_t>(y - dy) * stride + (r.x0 - dx);
             held.insert(held.end(), src, src + r.width());
         }
     const uint32_t* from = held.data();
     for (const gfx::Rect& r : moved.rects())
         for (int y = r.y0; y < r.y1; ++y, from += r.width())
-            std::copy_n(from, r.width(), target->pixels() + static_cast<size_t>(y) * static_cast<size_t>(target->width()) + r.x0);
+            std::copy_n(from, r.width(), target->pixels() + static_cast<size_t>(y) * stride + r.x0);
     if (!top)
         screen_.markChanged(moved);
     else if (hostWindows_->canCopy() && screen_.shown(top->hwnd))

@@ -3,7 +3,9 @@
 // other pixels go out with the next present.  A repaint that draws much of
 // what was there already (a new help page on the same background, a control
 // drawn again in the same state) then sends the difference only, to a
-// network display as to a local one that copies from shared memory.
+// network display as to a local one that copies from shared memory.  Host
+// windows only: on one framebuffer the host copies locally at about the
+// cost of comparing.
 #pragma once
 
 #include <map>
@@ -18,9 +20,9 @@ namespace pm {
 
 class PaintChecks {
 public:
-    // `hwnd` paints into `target`, the surface of `top` (0: the one
-    // framebuffer), within `area` (target coordinates).  A second start
-    // while one is open changes nothing.
+    // `hwnd` paints into `target`, the surface of the top-level window
+    // `top`, within `area` (target coordinates).  A second start while one
+    // is open changes nothing.
     void begin(HWND hwnd, HWND top, const gfx::Framebuffer& target, const gfx::Region& area) {
         if (checks_.count(hwnd) || area.empty()) return;
         checks_.try_emplace(hwnd, Check{top, gfx::PixelSnapshot(target, area), {}});

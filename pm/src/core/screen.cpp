@@ -97,7 +97,6 @@ void Screen::present(Backend& backend) {
     if (changed_.empty()) return;
     backend.present(framebuffer_, changed_);
     changed_.clear();
-    unshown_.erase(0);
 }
 
 }  // namespace pm

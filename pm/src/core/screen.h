@@ -28,10 +28,7 @@ struct PresentationSpace {
 
 class Screen {
 public:
-    void resize(int width, int height) {
-        framebuffer_.resize(width, height);
-        unshown_.insert(0);
-    }
+    void resize(int width, int height) { framebuffer_.resize(width, height); }
     int width() const { return framebuffer_.width(); }
     int height() const { return framebuffer_.height(); }
     gfx::Framebuffer& framebuffer() { return framebuffer_; }
@@ -77,11 +74,10 @@ public:
     // Shows what changed since the last call (the one framebuffer).
     void present(Backend& backend);
 
-    // Whether the host has been given the pixels of the surface of `top`
-    // (0: the one framebuffer) since it was made or sized: until then it
-    // holds nothing of ours to compare a repaint with.
+    // Whether the host has been given pixels of the surface of `top` since
+    // it was made or sized: until then it holds nothing of ours that a
+    // repaint could leave as it is.
     bool shown(HWND top) const { return !unshown_.count(top); }
-    void markUnshown(HWND top) { unshown_.insert(top); }
     void markShown(HWND top) { unshown_.erase(top); }
 
 private:
@@ -91,7 +87,7 @@ private:
     std::map<HWND, std::vector<Copy>> surfaceCopies_;
     std::map<HPS, PresentationSpace> spaces_;
     std::map<HWND, std::unique_ptr<gfx::Framebuffer>> surfaces_;
-    std::set<HWND> unshown_{0};
+    std::set<HWND> unshown_;
     HPS nextPS_ = 0x1;
 };
 

@@ -26,6 +26,12 @@ Region PixelSnapshot::changedTiles(const Framebuffer& fb) const {
         const size_t rw = static_cast<size_t>(r.width());
         for (int ty = r.y0; ty < r.y1; ty += kTile) {
             const int bottom = std::min(ty + kTile, r.y1);
+            // Most bands of a repaint are the same whole: a row at a time first.
+            bool same = true;
+            for (int y = ty; y < bottom && same; ++y)
+                same = std::memcmp(fb.pixels() + static_cast<size_t>(y) * static_cast<size_t>(width_) + r.x0,
+                                   before + static_cast<size_t>(y - r.y0) * rw, rw * sizeof(uint32_t)) == 0;
+            if (same) continue;
             int runStart = -1;
             for (int tx = r.x0; tx < r.x1; tx += kTile) {
                 const size_t bytes = static_cast<size_t>(std::min(kTile, r.x1 - tx)) * sizeof(uint32_t);

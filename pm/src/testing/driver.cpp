@@ -476,9 +476,10 @@ std::vector<uint32_t> Driver::hostPixels(HWND topLevel) const {
     {
         std::lock_guard lock(ch_->mutex);
         auto it = ch_->shown.find(topLevel);
-        if (it != ch_->shown.end())
-            out.assign(it->second->pixels(),
-                       it->second->pixels() + static_cast<size_t>(it->second->width()) * static_cast<size_t>(it->second->height()));
+        if (it != ch_->shown.end()) {
+            const gfx::Framebuffer& fb = *it->second;
+            out.assign(fb.pixels(), fb.pixels() + static_cast<size_t>(fb.width()) * static_cast<size_t>(fb.height()));
+        }
     }
     for (uint32_t& c : out) c &= 0xFFFFFF;
     return out;

@@ -119,8 +119,9 @@ void HeadlessBackend::copy(unsigned long hwnd, const gfx::Rect& source, int dx, 
         held.insert(held.end(), row, row + from.width());
     }
     const uint32_t* in = held.data();
+    const auto stride = static_cast<size_t>(fb.width());
     for (int y = from.y0; y < from.y1; ++y, in += from.width())
-        std::copy_n(in, from.width(), fb.pixels() + static_cast<size_t>(y + dy) * static_cast<size_t>(fb.width()) + (from.x0 + dx));
+        std::copy_n(in, from.width(), fb.pixels() + static_cast<size_t>(y + dy) * stride + (from.x0 + dx));
 }
 
 bool HeadlessBackend::beginMoveResize(unsigned long hwnd, unsigned edges) {

@@ -27,12 +27,14 @@ void Presenter::start(bool shm, const PixelFormat& format) {
     xcb_create_gc(c_.conn, copyGc_, c_.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &exposures);
 }
 
-void Presenter::copy(xcb_window_t xid, const gfx::Rect& source, int dx, int dy) {
-    if (source.empty()) return;
+unsigned Presenter::copy(xcb_window_t xid, const gfx::Rect& source, int dx, int dy) {
+    if (source.empty()) return 0;
     const int s = c_.scale;
-    xcb_copy_area(c_.conn, xid, xid, copyGc_, static_cast<int16_t>(source.x0 * s), static_cast<int16_t>(source.y0 * s),
-                  static_cast<int16_t>((source.x0 + dx) * s), static_cast<int16_t>((source.y0 + dy) * s),
-                  static_cast<uint16_t>(source.width() * s), static_cast<uint16_t>(source.height() * s));
+    return xcb_copy_area(c_.conn, xid, xid, copyGc_, static_cast<int16_t>(source.x0 * s),
+                         static_cast<int16_t>(source.y0 * s), static_cast<int16_t>((source.x0 + dx) * s),
+                         static_cast<int16_t>((source.y0 + dy) * s), static_cast<uint16_t>(source.width() * s),
+                         static_cast<uint16_t>(source.height() * s))
+        .sequence;
 }
 
 bool Presenter::attach(size_t bytes, Segment& out) {

@@ -39,8 +39,9 @@ public:
     unsigned put(xcb_window_t xid, const gfx::Framebuffer& fb, gfx::Point window, const gfx::Rect& dirty);
     // Moves the pixels of `source` (PM pixels of the window) by dx, dy on
     // the server.  Where the server has no pixels to copy from, it sends a
-    // GraphicsExposure for the place they should have gone.
-    void copy(xcb_window_t xid, const gfx::Rect& source, int dx, int dy);
+    // GraphicsExposure for the place they should have gone.  The sequence
+    // number of the request.
+    unsigned copy(xcb_window_t xid, const gfx::Rect& source, int dx, int dy);
 
 private:
     struct Segment {

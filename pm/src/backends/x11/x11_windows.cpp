@@ -53,7 +53,8 @@ void Windows::copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) 
     if (it == windows_.end() || !it->second.mapped || it->second.iconic) return;
     // Not shown yet: the exposure of the map asks for all of it.
     if (it->second.managed && !it->second.viewable) return;
-    presenter_.copy(it->second.xid, source, dx, dy);
+    if (const unsigned seq = presenter_.copy(it->second.xid, source, dx, dy))
+        it->second.copies.push_back({seq, source, dx, dy});
     painted_ = true;
 }
 
@@ -181,9 +182,8 @@ Windows::Host Windows::create(const TopLevel& t, xcb_window_t transientFor) {
     // Backing store for frames and dialogs: a server that keeps what another
     // window covers shows it again when that one goes (a menu, a dialog)
     // without asking us to send those pixels once more.
-    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0,
-                               w.managed ? uint32_t{XCB_BACKING_STORE_WHEN_MAPPED} : uint32_t{XCB_BACKING_STORE_NOT_USEFUL},
-                               w.managed ? 0u : 1u, events};
+    const uint32_t backing = w.managed ? XCB_BACKING_STORE_WHEN_MAPPED : XCB_BACKING_STORE_NOT_USEFUL;
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, backing, w.managed ? 0u : 1u, events};
     xcb_create_window(c_.conn, XCB_COPY_FROM_PARENT, w.xid, c_.screen->root, static_cast<int16_t>(r.x0),
                       static_cast<int16_t>(r.y0), static_cast<uint16_t>(std::max(1, r.width())),
                       static_cast<uint16_t>(std::max(1, r.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -551,9 +551,12 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             const uint32_t seq = e.full_sequence;
             if (w->wholePut && static_cast<int32_t>(seq - w->wholePut) < 0) return std::nullopt;
             w->wholePut = 0;
-            // Put back with the next present, once any painting under way is done.
-            const gfx::Rect r = coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale)
-                                    .translated(w->pm.rect.x0, w->pm.rect.y0);
+            // Put back with the next present, once any painting under way is
+            // done; with what copies sent since have moved of it.
+            forgetCopiesDoneBy(w->copies, seq);
+            const gfx::Rect r =
+                exposedAfterCopies(coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale), seq, w->copies)
+                    .translated(w->pm.rect.x0, w->pm.rect.y0);
             ev.type = InputEvent::Type::Expose;
             ev.window = w->pm.hwnd;
             ev.x = r.x0;
@@ -564,18 +567,29 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
         }
         case XCB_GRAPHICS_EXPOSURE: {
             // A copy found no pixels to read (a part covered or off the
-            // screen, without backing store).  Later copies may have moved
-            // that part on already: the whole window is put back.
+            // screen, without backing store): where they should have gone
+            // is put back, and where later copies took that.
             const auto& x = reinterpret_cast<const xcb_graphics_exposure_event_t&>(e);
             Host* w = byXid(x.drawable);
-            if (!w || w->iconic) return std::nullopt;
+            if (!w) return std::nullopt;
+            const uint32_t seq = e.full_sequence;
+            const gfx::Rect r =
+                exposedAfterCopies(coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale), seq, w->copies)
+                    .translated(w->pm.rect.x0, w->pm.rect.y0);
+            if (x.count == 0) forgetCopiesDoneBy(w->copies, seq);
+            if (w->iconic) return std::nullopt;
             ev.type = InputEvent::Type::Expose;
             ev.window = w->pm.hwnd;
-            ev.x = w->pm.rect.x0;
-            ev.y = w->pm.rect.y0;
-            ev.width = w->pm.rect.width();
-            ev.height = w->pm.rect.height();
+            ev.x = r.x0;
+            ev.y = r.y0;
+            ev.width = r.width();
+            ev.height = r.height();
             return ev;
+        }
+        case XCB_NO_EXPOSURE: {
+            const auto& x = reinterpret_cast<const xcb_no_exposure_event_t&>(e);
+            if (Host* w = byXid(x.drawable)) forgetCopiesDoneBy(w->copies, e.full_sequence);
+            return std::nullopt;
         }
         case XCB_FOCUS_IN: {
             const auto& f = reinterpret_cast<const xcb_focus_in_event_t&>(e);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/x11/x11_connection.h"
+#include "backends/x11/x11_copies.h"
 #include "backends/x11/x11_frame_extents.h"
 #include "backends/x11/x11_present.h"
 #include "core/backend.h"
@@ -69,6 +70,7 @@ private:
         std::deque<gfx::Rect> requested;  // screen geometry we asked for, not yet seen back
         gfx::Rect confirmed;              // screen geometry last seen from the server
         unsigned wholePut = 0;            // sequence of the last put of all of it, 0 for none
+        std::deque<SentCopy> copies;      // sent, and not yet reported done by the server
         // Where the window stands off PM's grid of scale x scale pixels: set
         // where the window manager put it, else taken from the owner, so
         // that menus and dialogs keep their exact offset from it.
