@@ -18,7 +18,6 @@ constexpr std::string_view kMagic = "TVGLYPHS";
 constexpr uint32_t kFormatVersion = 1;
 constexpr size_t kHeaderBytes = 16;        // magic, version, count
 constexpr size_t kEntryHeadBytes = 12;     // length, checksum
-constexpr size_t kGlyphHeadBytes = 11;
 constexpr size_t kMaxKeyBytes = 8192;
 constexpr size_t kMaxDescriptionBytes = 1024;
 constexpr int kMaxMetric = 1 << 14;
