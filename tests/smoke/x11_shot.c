@@ -107,6 +107,8 @@ static int same(const char *a, const char *b, const char *bits)
     unsigned char *pa = load(a, &aw, &ah), *pb = load(b, &bw, &bh);
     if (aw != bw || ah != bh) {
         printf("sizes differ: %dx%d and %dx%d\n", aw, ah, bw, bh);
+        free(pa);
+        free(pb);
         return 1;
     }
     long differ = 0;
@@ -123,6 +125,8 @@ static int same(const char *a, const char *b, const char *bits)
                        cb[2]);
         }
     printf("%ld pixels differ\n", differ);
+    free(pa);
+    free(pb);
     return differ != 0;
 }
 
@@ -140,6 +144,7 @@ static int colours(const char *a)
         }
     }
     printf("%ld\n", n);
+    free(p);
     return 0;
 }
 
@@ -161,6 +166,7 @@ static int find(const char *a, const char *colour)
             }
         }
     printf("%d %d %ld\n", fx, fy, n);
+    free(p);
     return n == 0;
 }
 
