@@ -120,5 +120,9 @@ from=$(mark); xdotool key Return; step "$from" "Enter: the dialog closes"
 fail=0
 grep -q "Telvane" <<<"$main_said" || { echo "orca_speech: FAIL: the main window's title was not said"; fail=1; }
 [ -n "$dialog_said" ] || { echo "orca_speech: FAIL: nothing was said of the episode dialog"; fail=1; }
+# Each data field with its label, as one: "Title: <the episode's title>".
+for field in "Episode #:" "Title:" "AirDate:" "Director:" "Writer:" "Cast:" "Stardate:" "Summary:"; do
+  grep -qF "$field " <<<"$dialog_said" || { echo "orca_speech: FAIL: the dialog's \"$field\" was not said"; fail=1; }
+done
 [ "$fail" = 0 ] && echo "orca_speech: ok: Orca read the main window, a menu and the episode dialog"
 exit "$fail"

@@ -109,11 +109,72 @@ const Window* labelled(const Window* label) {
     return best;
 }
 
-const Window* labelOf(const Window* w) {
-    if (!w->parent) return nullptr;
+bool isTextLine(const Window* w) { return isOfClass(w, WC_STATIC) && (w->style & 0xF) == SS_TEXT; }
+
+// The text line right above `line` in the same column (same left edge and
+// width, less than a line's height apart): the line it continues.
+const Window* lineAbove(const Window* line) {
+    for (const Window* s : line->parent->children) {
+        if (s == line || !isTextLine(s) || s->x != line->x || s->cx != line->cx) continue;
+        const LONG gap = s->y - (line->y + line->cy);  // y grows upwards
+        if (gap >= 0 && gap < line->cy) return s;
+    }
+    return nullptr;
+}
+
+const Window* directLabelOf(const Window* w) {
     for (const Window* s : w->parent->children)
         if (s != w && labelled(s) == w) return s;
     return nullptr;
+}
+
+// The label of a window; a text line with none of its own that continues
+// a labelled one (the second line of a summary) shares that one's label.
+const Window* labelOf(const Window* w) {
+    if (!w->parent) return nullptr;
+    if (const Window* label = directLabelOf(w)) return label;
+    if (!isTextLine(w) || labelled(w)) return nullptr;
+    const Window* line = w;
+    for (int depth = 0; depth < 16; ++depth) {
+        line = lineAbove(line);
+        if (!line || labelled(line)) return nullptr;
+        if (const Window* label = directLabelOf(line)) return label;
+    }
+    return nullptr;
+}
+
+// A dialog's labelled text fields as "Label: value." in reading order (top
+// to bottom, then left to right); the lines that continue a field joined to
+// it.  Entry fields and lists are left out: they are read as they get the
+// focus.  Empty when it has none.
+std::string labelledFields(const Window* frame) {
+    std::vector<const Window*> labels;
+    for (const Window* c : frame->children)
+        if (c->visible() && labelled(c)) labels.push_back(c);
+    auto readingOrder = [](const Window* a, const Window* b) { return a->y != b->y ? a->y > b->y : a->x < b->x; };
+    std::sort(labels.begin(), labels.end(), readingOrder);
+    std::string out;
+    for (const Window* label : labels) {
+        std::vector<const Window*> values;
+        for (const Window* c : frame->children)
+            if (c != label && c->visible() && isTextLine(c) && labelOf(c) == label) values.push_back(c);
+        std::sort(values.begin(), values.end(), readingOrder);
+        // One line of words: the lines' own breaks and margins are spaces.
+        std::string value;
+        for (const Window* v : values) {
+            for (char c : v->text + ' ') {
+                const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+                if (space && (value.empty() || value.back() == ' ')) continue;
+                value.push_back(space ? ' ' : c);
+            }
+        }
+        if (!value.empty() && value.back() == ' ') value.pop_back();
+        if (value.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += trim(label->text) + ' ' + value;
+        if (value.back() != '.' && value.back() != '!' && value.back() != '?') out += '.';
+    }
+    return out;
 }
 
 // In device pixels; nodeOf() turns them into the screen's.
@@ -438,6 +499,12 @@ std::string textOf(PmA11yId id, PmA11yTextKind kind, int index) {
                 cp = trim(label->text);
                 if (!cp.empty() && cp.back() == ':') cp.pop_back();
             }
+            break;
+        case PM_A11Y_TEXT_DESCRIPTION:
+            // A dialog tells its fields: a screen reader announcing it
+            // leaves out labels and what they name (it reads each when it
+            // gets the focus, and a static text never does).
+            if (isOfClass(w, WC_FRAME) && (w->style & FS_DLGBORDER)) cp = labelledFields(w);
             break;
         case PM_A11Y_TEXT_CONTENT:
             if (isOfClass(w, WC_STATIC) || isOfClass(w, WC_ENTRYFIELD) || isOfClass(w, WC_TITLEBAR)) cp = windowText(w);

@@ -20,6 +20,8 @@ struct Known {
     AtkObject* object = nullptr;
     uint32_t states = 0;
     std::string name;
+    std::string description;  // kept once asked for; a change is said
+    bool descriptionAsked = false;
     bool childrenAsked = false;
     std::vector<PmA11yId> children;
     int32_t role = 0, value = 0, caret = -1;
@@ -168,6 +170,15 @@ const gchar* nodeName(AtkObject* o) {
     return it->second.name.c_str();
 }
 
+const gchar* nodeDescription(AtkObject* o) {
+    const PmA11yId id = nodeId(o);
+    auto it = gKnown.find(id);
+    if (it == gKnown.end()) return nullptr;
+    it->second.description = text(id, PM_A11Y_TEXT_DESCRIPTION);
+    it->second.descriptionAsked = true;
+    return it->second.description.empty() ? nullptr : it->second.description.c_str();
+}
+
 AtkRole nodeRole(AtkObject* o) {
     PmA11yNode n;
     return query(nodeId(o), n) ? roleOf(n.role) : ATK_ROLE_INVALID;
@@ -206,16 +217,27 @@ AtkRelationSet* nodeRelations(AtkObject* o) {
     AtkRelationSet* set = atk_relation_set_new();
     PmA11yNode n;
     if (!query(nodeId(o), n)) return set;
-    auto add = [&](PmA11yId target, AtkRelationType type) {
-        AtkObject* t = target ? objectFor(target) : nullptr;
-        if (!t) return;
-        AtkObject* targets[] = {t};
-        AtkRelation* r = atk_relation_new(targets, 1, type);
+    auto add = [&](const std::vector<PmA11yId>& ids, AtkRelationType type) {
+        std::vector<AtkObject*> targets;
+        for (PmA11yId target : ids)
+            if (AtkObject* t = target ? objectFor(target) : nullptr) targets.push_back(t);
+        if (targets.empty()) return;
+        AtkRelation* r = atk_relation_new(targets.data(), static_cast<gint>(targets.size()), type);
         atk_relation_set_add(set, r);
         g_object_unref(r);
     };
-    add(n.label_for, ATK_RELATION_LABEL_FOR);
-    add(n.labelled_by, ATK_RELATION_LABELLED_BY);
+    if (n.label_for) {
+        // What it names, and the siblings that say it is their label too
+        // (the further lines of a field).
+        const PmA11yId self = nodeId(o);
+        std::vector<PmA11yId> named{n.label_for};
+        for (PmA11yId sibling : children(n.parent)) {
+            PmA11yNode s;
+            if (sibling != n.label_for && query(sibling, s) && s.labelled_by == self) named.push_back(sibling);
+        }
+        add(named, ATK_RELATION_LABEL_FOR);
+    }
+    add({n.labelled_by}, ATK_RELATION_LABELLED_BY);
     return set;
 }
 
@@ -492,6 +514,13 @@ void sync() {
             k.name = name;
             g_object_notify(G_OBJECT(k.object), "accessible-name");
         }
+        if (k.descriptionAsked) {
+            std::string description = text(it->first, PM_A11Y_TEXT_DESCRIPTION);
+            if (description != k.description) {
+                k.description = std::move(description);
+                g_object_notify(G_OBJECT(k.object), "accessible-description");
+            }
+        }
         ++it;
     }
     // Children of those whose children were asked for (a dialog's controls
@@ -555,6 +584,7 @@ static void pm_node_class_init(PmNodeClass* klass) {
     c->ref_child = nodeRefChild;
     c->get_index_in_parent = nodeIndex;
     c->get_name = nodeName;
+    c->get_description = nodeDescription;
     c->get_role = nodeRole;
     c->ref_state_set = nodeStates;
     c->ref_relation_set = nodeRelations;
