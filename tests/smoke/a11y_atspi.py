@@ -394,18 +394,38 @@ try:
     if check(dialog is not None, "the episode dialog appears as a dialog"):
         pump(0.5)
         fields = {}
+        unrelated, unpaired = [], []
         for acc, _ in walk(dialog):
             if role(acc) != "label":
                 continue
-            for rel in acc.get_relation_set():
+            relations = acc.get_relation_set()
+            if not relations and text_of(acc).strip() and acc.get_name() != dialog.get_name():
+                unrelated.append(acc.get_name())
+            for rel in relations:
                 if rel.get_relation_type() == Atspi.RelationType.LABEL_FOR:
-                    target = rel.get_target(0)
-                    fields[acc.get_name()] = text_of(target).strip()
+                    targets = [rel.get_target(i) for i in range(rel.get_n_targets())]
+                    fields[acc.get_name()] = [text_of(t).strip() for t in targets]
+                    unpaired += [acc.get_name() for t in targets
+                                 if not any(r.get_relation_type() == Atspi.RelationType.LABELLED_BY and
+                                            r.get_target(0) == acc for r in t.get_relation_set())]
         print("a11y_atspi: fields:", fields)
-        check(fields.get("Title:") == "The Vessanti Envoy", "Title: is read with its value as labelled text")
-        check(fields.get("Episode #:") == "201", "Episode #: 201")
-        check(fields.get("Writer:") == "Prue Delvane" or fields.get("Director:") == "Prue Delvane",
+        check(not unpaired, f"what each label names says it is labelled by it ({unpaired})")
+        check(fields.get("Title:") == ["The Vessanti Envoy"], "Title: is read with its value as labelled text")
+        check(fields.get("Episode #:") == ["201"], "Episode #: 201")
+        check(fields.get("Writer:") == ["Prue Delvane"] or fields.get("Director:") == ["Prue Delvane"],
               "the crew fields are labelled")
+        summary = fields.get("Summary:", [])
+        check(len(summary) == 4 and summary[0].startswith("With the great beacon dark") and
+              summary[3].endswith("herself."), f"Summary: labels its four lines ({len(summary)})")
+        # A screen reader announcing the dialog skips labels and what they
+        # name; it reads the dialog's description when no other text is left.
+        check(not unrelated, f"every text of the dialog is a label or labelled ({unrelated})")
+        description = dialog.get_description()
+        print("a11y_atspi: dialog description:", description)
+        check("Episode #: 201. Title: The Vessanti Envoy. AirDate: Sep 16, 1996." in description and
+              "Summary: With the great beacon dark, Lanternhold accepts a Vessanti envoy," in description and
+              description.endswith("keep her opinions to herself."),
+              "the dialog's description reads each field with its label, in order")
         ok_button = find(dialog, lambda a: role(a) == "push button" and a.get_name() == "OK")
         check(ok_button is not None and states(ok_button).contains(Atspi.StateType.IS_DEFAULT),
               "its OK button is the default one")
