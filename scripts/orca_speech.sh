@@ -119,6 +119,7 @@ from=$(mark); xdotool key Return; step "$from" "Enter: the dialog closes"
 
 fail=0
 grep -q "Telvane" <<<"$main_said" || { echo "orca_speech: FAIL: the main window's title was not said"; fail=1; }
+grep -qx " *panel\. *" <<<"$main_said" && { echo "orca_speech: FAIL: the main window's empty client was said as a panel"; fail=1; }
 [ -n "$dialog_said" ] || { echo "orca_speech: FAIL: nothing was said of the episode dialog"; fail=1; }
 # Each data field with its label, as one: "Title: <the episode's title>".
 for field in "Episode #:" "Title:" "AirDate:" "Director:" "Writer:" "Cast:" "Stardate:" "Summary:"; do

@@ -312,6 +312,10 @@ try:
         raise SystemExit
     st = states(main)
     check(st.contains(Atspi.StateType.SHOWING) and st.contains(Atspi.StateType.ACTIVE), "it shows and is active")
+    # Its client is empty: the focus it holds is said to be the frame's.
+    check(wait_for(lambda: states(main).contains(Atspi.StateType.FOCUSED), 5) and
+          not find(main, lambda a: a != main and states(a).contains(Atspi.StateType.FOCUSED)),
+          "the frame, not its empty client, has the focus")
     x, y, w, h = main.get_extents(Atspi.CoordType.SCREEN).x, main.get_extents(Atspi.CoordType.SCREEN).y, \
         main.get_extents(Atspi.CoordType.SCREEN).width, main.get_extents(Atspi.CoordType.SCREEN).height
     check(w > 100 and h > 100, f"it has extents on the screen ({x},{y} {w}x{h})")

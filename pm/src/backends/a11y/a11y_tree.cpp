@@ -93,6 +93,20 @@ bool isMessageBox(const Window* w) {
 
 std::string windowText(const Window* w) { return w->text; }
 
+// A frame's client of the program's own class with nothing in it to read
+// (no text, no windows): a screen reader would only say "panel".  While
+// it has the focus, its frame is said to have it.
+bool isBareClient(const Window* w) {
+    return w->id == FID_CLIENT && w->parent && isOfClass(w->parent, WC_FRAME) && w->cls && !w->cls->name.empty() &&
+           w->children.empty() && trim(w->text).empty() && !isHelpPage(w);
+}
+
+// The window said to have the focus.
+const Window* focusHolder(Desktop& d) {
+    const Window* f = d.window(d.focus());
+    return f && isBareClient(f) ? f->parent : f;
+}
+
 // A static text ending in a colon names the nearest window to its right
 // whose rows overlap its own, among its siblings.
 const Window* labelled(const Window* label) {
@@ -367,7 +381,7 @@ bool deviceNodeOf(PmA11yId id, PmA11yNode& n) {
     if (isMenu(w) && w->parent == &d->root()) n.parent = submenuOwner(w->hwnd);
     n.states = (w->visible() ? PM_A11Y_VISIBLE : 0) | (showing ? PM_A11Y_SHOWING : 0) |
                (w->enabled() ? PM_A11Y_ENABLED : 0);
-    if (d->focus() == w->hwnd) n.states |= PM_A11Y_FOCUSED;
+    if (focusHolder(*d) == w) n.states |= PM_A11Y_FOCUSED;
     if (tooltipText(w)) {
         n.role = PM_A11Y_ROLE_TOOLTIP;
         n.states |= PM_A11Y_WINDOW;
@@ -597,7 +611,7 @@ PmA11yId focusedNode() {
         if (const MenuData* md = bar && menuInMode(bar) ? menuData(bar) : nullptr; md && md->selected >= 0)
             return itemId(bar, md->selected);
     }
-    if (Window* f = d->window(d->focus())) {
+    if (const Window* f = focusHolder(*d)) {
         if (const MenuData* md = isMenu(f) ? menuData(f->hwnd) : nullptr; md && md->selected >= 0)
             return itemId(f->hwnd, md->selected);
         return f->hwnd;
