@@ -468,6 +468,8 @@ std::string textOf(PmA11yId id, PmA11yTextKind kind, int index) {
     Window* w = d ? d->window(windowOf(id)) : nullptr;
     if (!w) return {};
     const int item = itemOf(id);
+    // Only a dialog has a description; asked of every node at each sync.
+    if (kind == PM_A11Y_TEXT_DESCRIPTION && (item >= 0 || !isOfClass(w, WC_FRAME))) return {};
     std::string cp;
     if (item >= 0) {
         if (isOfClass(w, WC_LISTBOX)) {
