@@ -502,6 +502,17 @@ try:
         tip = hover_tooltip(app, buttons[2]) if len(buttons) > 2 else None
         check(tip is not None and tip == buttons[2].get_name(),
               f"pointing at a toolbar button by its extents in the desktop window shows its tool tip ({tip})")
+        keys_seen.clear()
+        Atspi.register_keystroke_listener(key_listener, None, 0, key_mask,
+                                          Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
+        type_key(TITLE, "F1")
+        pump(1.5)
+        print("a11y_atspi: keys heard in the desktop window:", keys_seen)
+        check(any(s == "F1" for _, s, _ in keys_seen), "in the desktop window the key listener hears F1 too")
+        check(not any(w is not None and role(w) == "frame" and w.get_name() != TITLE for w in children(app)),
+              "F1 kept by the screen reader does not reach the program in the desktop window")
+        Atspi.deregister_keystroke_listener(key_listener, None, 0, key_mask)
+        pump(0.2)
         close_program(app, main, app_proc)
         check(app_proc.poll() == 0, "the program in the desktop window ends through the close action")
 except SystemExit:

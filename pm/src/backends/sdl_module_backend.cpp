@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backends/module_loader.h"
+#include "backends/sdl_host_keys.h"
 #include "core/wait_sources.h"
 #include "gfx/cp437.h"
 
@@ -167,6 +168,7 @@ std::optional<InputEvent> inputEventFrom(const PmSdlEvent& e) {
     ev.wheelX = e.wheel_x;
     ev.wheelY = e.wheel_y;
     ev.timeMs = e.time_ms;
+    if (ev.type == T::Key) describeSdlKey(ev);
     return ev;
 }
 

@@ -66,8 +66,8 @@ public:
     void dispatch(const pollfd* fds, size_t count) override { m_.dispatch(fds, static_cast<int32_t>(count)); }
 
     bool key(const InputEvent& ev) const {
-        // A key the host gave no symbol for (the desktop window's) is not
-        // one a screen reader could tell.
+        // A key the host gave no symbol for is not one a screen reader
+        // could tell.
         if (ev.type != InputEvent::Type::Key || !ev.keysym || !m_.key) return false;
         PmA11yKey k{};
         k.press = ev.keyDown ? 1 : 0;

@@ -278,6 +278,44 @@ TEST(SdlModuleAdapter, EventTypesMapOneToOne) {
     }
 }
 
+// A screen reader matches its keys by X keysym, keycode and modifier mask;
+// the desktop window's keys are described so, from PM's view of them.
+TEST(SdlModuleAdapter, KeysAreDescribedAsAScreenReaderKnowsThem) {
+    struct Case {
+        uint16_t vk;
+        uint8_t ch, usage;
+        uint16_t modifiers;
+        uint32_t keysym;
+        uint16_t keycode, state;
+        const char* text;
+    } const cases[] = {
+        {VK_F1, 0, 58, 0, 0xffbe, 67, 0, "F1"},
+        {VK_INSERT, 0, 73, 0, 0xff63, 118, 0, "Insert"},
+        {VK_CAPSLOCK, 0, 57, 0, 0xffe5, 66, 0, "Caps_Lock"},
+        {VK_SHIFT, 0, 225, KC_SHIFT, 0xffe1, 50, 1, "Shift_L"},
+        {VK_NEWLINE, '\r', 40, 0, 0xff0d, 36, 0, "Return"},
+        {0, 'q', 20, KC_CTRL | KC_ALT, 'q', 24, 4 | 8, "q"},
+        {0, 'H', 11, KC_SHIFT, 'H', 43, 1, "H"},
+        {0, 0x82, 8, 0, 0, 0, 0, ""},   // a character beyond ASCII: no symbol told
+        {VK_F2, 0, 250, 0, 0xffbf, 0, 0, "F2"},  // a usage past the table: no keycode
+    };
+    for (const Case& c : cases) {
+        PmSdlEvent e{};
+        e.type = PM_SDL_KEY;
+        e.key_down = 1;
+        e.vk = c.vk;
+        e.ch = c.ch;
+        e.scancode = c.usage;
+        e.modifiers = c.modifiers;
+        const auto ev = pm::inputEventFrom(e);
+        ASSERT_TRUE(ev);
+        EXPECT_EQ(ev->keysym, c.keysym) << c.text;
+        EXPECT_EQ(ev->hostKeycode, c.keycode) << c.text;
+        EXPECT_EQ(ev->hostState, c.state) << c.text;
+        EXPECT_STREQ(ev->keyText, c.text);
+    }
+}
+
 TEST(SdlModuleAdapter, RefusesAnIncompleteTableAndAnUnterminatedError) {
     std::string error;
     PmSdlModule t = fakeTable();
