@@ -2,9 +2,10 @@
 # Orca reading the program, headless: Xvfb with openbox, a private D-Bus
 # session with its own accessibility bus, speech-dispatcher with a generic
 # output module that writes each utterance to a file instead of speaking,
-# Orca, and the program.  Typed keys open the main window, a menu and an
-# episode dialog; the script prints what Orca said at each step, and fails
-# when it said nothing of the program.  Not part of `make test` (Orca takes
+# Orca, and the program.  Typed keys open the main window, a menu and
+# episode dialogs; the script prints what Orca said at each step, and fails
+# when it said nothing of the program or left out a dialog's field or its
+# label.  Not part of `make test` (Orca takes
 # seconds to start and its wording changes between releases).
 #
 #   scripts/orca_speech.sh [BUILD_DIR]
@@ -116,6 +117,13 @@ from=$(mark); xdotool key Escape Escape; step "$from" "Esc Esc: closed"
 from=$(mark); xdotool key ctrl+r; step "$from" "Ctrl+R: the episode dialog"
 dialog_said="$(said_since "$from")"
 from=$(mark); xdotool key Return; step "$from" "Enter: the dialog closes"
+# On to episode 113, whose title is one word: a field of fewer than three
+# words is one Orca leaves out when it lists a dialog's loose texts.
+for _ in $(seq 10); do xdotool key ctrl+r; sleep 0.4; xdotool key Return; sleep 0.4; done
+sleep 1
+from=$(mark); xdotool key ctrl+r; step "$from" "Ctrl+R, eleven times more: episode 113"
+short_said="$(said_since "$from")"
+xdotool key Return
 
 fail=0
 grep -q "Telvane" <<<"$main_said" || { echo "orca_speech: FAIL: the main window's title was not said"; fail=1; }
@@ -125,5 +133,6 @@ grep -qx " *panel\. *" <<<"$main_said" && { echo "orca_speech: FAIL: the main wi
 for field in "Episode #:" "Title:" "AirDate:" "Director:" "Writer:" "Cast:" "Stardate:" "Summary:"; do
   grep -qF "$field " <<<"$dialog_said" || { echo "orca_speech: FAIL: the dialog's \"$field\" was not said"; fail=1; }
 done
+grep -qF "Title: Undertow" <<<"$short_said" || { echo "orca_speech: FAIL: a one-word title was not said with its label"; fail=1; }
 [ "$fail" = 0 ] && echo "orca_speech: ok: Orca read the main window, a menu and the episode dialog"
 exit "$fail"
