@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "controls/classes.h"
 #include "controls/frame.h"
@@ -167,11 +168,16 @@ std::string labelledFields(const Window* frame) {
         if (c->visible() && labelled(c)) labels.push_back(c);
     auto readingOrder = [](const Window* a, const Window* b) { return a->y != b->y ? a->y > b->y : a->x < b->x; };
     std::sort(labels.begin(), labels.end(), readingOrder);
+    // Each text line with its label, found once.
+    std::vector<std::pair<const Window*, const Window*>> lines;
+    for (const Window* c : frame->children)
+        if (c->visible() && isTextLine(c))
+            if (const Window* label = labelOf(c)) lines.emplace_back(c, label);
     std::string out;
     for (const Window* label : labels) {
         std::vector<const Window*> values;
-        for (const Window* c : frame->children)
-            if (c != label && c->visible() && isTextLine(c) && labelOf(c) == label) values.push_back(c);
+        for (const auto& [line, itsLabel] : lines)
+            if (itsLabel == label) values.push_back(line);
         std::sort(values.begin(), values.end(), readingOrder);
         // One line of words: the lines' own breaks and margins are spaces.
         std::string value;
