@@ -13,15 +13,12 @@ set -uo pipefail
 BIN="$(readlink -f "$1")"
 PIXEL="$(readlink -f "$2")"
 MODE="$3"
+SMOKE_NAME="x11_clipboard[$MODE]"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 
-for tool in Xvfb openbox xdotool xclip xrdb xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "x11_clipboard: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb openbox xdotool xclip xrdb xwininfo xprop
 
-n=170
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+pick_display 170
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
@@ -32,9 +29,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "x11_clipboard[$MODE]: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "x11_clipboard[$MODE]: ok: $*"; }
 
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XV=$!

@@ -8,19 +8,16 @@
 # program's end and serves it after the program has gone.
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+SMOKE_NAME=x11_clipboard_peers
 
 BIN="$(readlink -f "$1")"
 PEER="$(readlink -f "$2")"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 EPISODE="The OS/2 PM Skyrael: KVL Telvane v1.1"
 
-for tool in Xvfb openbox xdotool xclip wmctrl iconv; do
-  command -v "$tool" >/dev/null || { echo "x11_clipboard_peers: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb openbox xdotool xclip wmctrl iconv
 
-n=190
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+pick_display 190
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 WORK="$(mktemp -d)"
 PEER_PID=
@@ -32,9 +29,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "x11_clipboard_peers: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "x11_clipboard_peers: ok: $*"; }
 
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XV=$!

@@ -6,19 +6,16 @@
 # shows, and answer Ctrl+R afterwards.
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+SMOKE_NAME=x11_hostile
 
 BIN="$(readlink -f "$1")"
 POKE="$(readlink -f "$2")"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 EPISODE="The OS/2 PM Skyrael: KVL Telvane v1.1"
 
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "x11_hostile: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb openbox xdotool xwininfo xprop
 
-n=170
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+pick_display 170
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
@@ -29,9 +26,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "x11_hostile: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "x11_hostile: ok: $*"; }
 
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XV=$!

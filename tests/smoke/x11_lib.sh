@@ -39,3 +39,28 @@ popups() {
 }
 has_popup() { [ -n "$(popups)" ]; }
 no_popup() { [ -z "$(popups)" ]; }
+
+# What a test sets up first.  SMOKE_NAME is what its lines start with; set
+# it right after sourcing this file.
+SMOKE_NAME="${SMOKE_NAME:-smoke}"
+
+# require_tools TOOL...: ends the test, naming the first one missing.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$SMOKE_NAME: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
+  done
+}
+
+# pick_display FIRST: the first display number from FIRST on that no server
+# holds, as n and DISPLAY.
+pick_display() {
+  n="$1"
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  export DISPLAY=":$n"
+}
+
+# The checks' tally: the test ends with a non-zero status when failures > 0.
+failures=0
+fail() { echo "$SMOKE_NAME: FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "$SMOKE_NAME: ok: $*"; }

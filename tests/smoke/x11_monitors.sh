@@ -16,6 +16,7 @@ set -uo pipefail
 
 BIN="$(readlink -f "$1")"
 MODE="$2"
+SMOKE_NAME="x11_monitors[$MODE]"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 EPISODE="The OS/2 PM Skyrael: KVL Telvane v1.1"
 BOX="Totally Useless Help"
@@ -28,13 +29,9 @@ case "$MODE" in
 esac
 TOOLS=(Xvfb "$WM" xdotool xwininfo xprop xrandr xrdb xclock xdpyinfo)
 [ "$MODE" = xinerama ] && TOOLS+=(Xephyr)
-for tool in "${TOOLS[@]}"; do
-  command -v "$tool" >/dev/null || { echo "x11_monitors: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools "${TOOLS[@]}"
 
-n=190
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+pick_display 190
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
@@ -47,9 +44,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "x11_monitors[$MODE]: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "x11_monitors[$MODE]: ok: $*"; }
 
 SIZE=1024x768
 [ "$MODE" = twomon ] && SIZE=2048x768

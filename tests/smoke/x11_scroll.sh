@@ -8,6 +8,7 @@
 # page at all.
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+SMOKE_NAME=x11_scroll
 
 BIN="$(readlink -f "$1")"
 SHOT="$(readlink -f "$2")"
@@ -15,9 +16,7 @@ FLOOR="$(readlink -f "$3")"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 HELP="Telvane Help"
 
-for tool in Xvfb xdotool xwininfo xrefresh; do
-  command -v "$tool" >/dev/null || { echo "x11_scroll: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb xdotool xwininfo xrefresh
 
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"

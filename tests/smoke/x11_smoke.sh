@@ -5,19 +5,16 @@
 # moves through the window manager reaching PM, and no SDL in the process.
 set -uo pipefail
 . "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+SMOKE_NAME=x11_smoke
 
 BIN="$(readlink -f "$1")"
 PIXEL="$(readlink -f "$2")"  # x11_measure, which reads screen pixels
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 ABOUT="About The PM Telvane"
 
-for tool in Xvfb openbox xdotool xwininfo xprop wmctrl setxkbmap xrdb; do
-  command -v "$tool" >/dev/null || { echo "x11_smoke: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb openbox xdotool xwininfo xprop wmctrl setxkbmap xrdb
 
-n=150
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+pick_display 150
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 # Under LeakSanitizer a start that opened fontconfig (cold font caches) lists
 # the suppressions it used on standard error; the messages checked here are
@@ -31,9 +28,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "x11_smoke: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "x11_smoke: ok: $*"; }
 
 # A display that cannot open: one clear line and exit code 1.
 DISPLAY=":$((n + 1000))" "$BIN" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err"

@@ -15,17 +15,12 @@ FLOOR="$(readlink -f "$3")"  # another program's window
 WMNAME="$4"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 ME="x11_wm($WMNAME)"
+SMOKE_NAME="$ME"
 
-for tool in Xvfb xdotool xwininfo xprop xev; do
-  command -v "$tool" >/dev/null || { echo "$ME: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
-if [ "$WMNAME" != none ] && ! command -v "$WMNAME" >/dev/null; then
-  echo "$ME: $WMNAME is not installed (run scripts/bootstrap.sh)"; exit 1
-fi
+require_tools Xvfb xdotool xwininfo xprop xev
+[ "$WMNAME" = none ] || require_tools "$WMNAME"
 
-n=190
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+pick_display 190
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
@@ -38,9 +33,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "$ME: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "$ME: ok: $*"; }
 
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XV=$!

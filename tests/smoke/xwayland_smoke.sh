@@ -20,10 +20,9 @@ FLOOR="$(readlink -f "$3")"  # another X client's window
 POKE="$(readlink -f "$4")"
 TITLE="OS/2 PM Skyrael: KVL Telvane v1.1"
 ME=xwayland_smoke
+SMOKE_NAME="$ME"
 
-for tool in Xvfb weston weston-eventdemo xdotool xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "$ME: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb weston weston-eventdemo xdotool xwininfo xprop
 if ! command -v Xwayland >/dev/null; then
   echo "$ME: SKIP: Xwayland is not installed (package xwayland; run scripts/bootstrap.sh)"; exit 77
 fi
@@ -43,9 +42,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "$ME: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "$ME: ok: $*"; }
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XV=$!
