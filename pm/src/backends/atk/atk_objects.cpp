@@ -69,48 +69,36 @@ G_DEFINE_TYPE_WITH_CODE(PmNode, pm_node, ATK_TYPE_OBJECT,
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, pm_node_component_init)
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, pm_node_action_init))
 
-// Nodes that show text, and top-level windows: the same object with one
-// more interface each.
-struct PmTextNode {
-    PmNode parent;
-};
-struct PmTextNodeClass {
-    PmNodeClass parent;
-};
+// Kinds of node that add interfaces to the plain one and nothing else: their
+// structs and (empty) initialisers; G_DEFINE_TYPE_WITH_CODE names the
+// interfaces.
+#define PM_NODE_SUBTYPE(TypeName, type_name)                 \
+    struct TypeName {                                        \
+        PmNode parent;                                       \
+    };                                                       \
+    struct TypeName##Class {                                 \
+        PmNodeClass parent;                                  \
+    };                                                       \
+    static void type_name##_init(TypeName*) {}               \
+    static void type_name##_class_init(TypeName##Class*) {}
+
+// Nodes that show text.
+PM_NODE_SUBTYPE(PmTextNode, pm_text_node)
 G_DEFINE_TYPE_WITH_CODE(PmTextNode, pm_text_node, pm_node_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, pm::atk::initText))
 // The help page: text with links.
-struct PmPageNode {
-    PmNode parent;
-};
-struct PmPageNodeClass {
-    PmNodeClass parent;
-};
+PM_NODE_SUBTYPE(PmPageNode, pm_page_node)
 G_DEFINE_TYPE_WITH_CODE(PmPageNode, pm_page_node, pm_node_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, pm::atk::initText)
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_HYPERTEXT, pm::atk::initHypertext))
-struct PmValueNode {
-    PmNode parent;
-};
-struct PmValueNodeClass {
-    PmNodeClass parent;
-};
+PM_NODE_SUBTYPE(PmValueNode, pm_value_node)
 G_DEFINE_TYPE_WITH_CODE(PmValueNode, pm_value_node, pm_node_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, pm::atk::initValue))
-struct PmListNode {
-    PmNode parent;
-};
-struct PmListNodeClass {
-    PmNodeClass parent;
-};
+PM_NODE_SUBTYPE(PmListNode, pm_list_node)
 G_DEFINE_TYPE_WITH_CODE(PmListNode, pm_list_node, pm_node_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_SELECTION, pm::atk::initSelection))
-struct PmWindowNode {
-    PmNode parent;
-};
-struct PmWindowNodeClass {
-    PmNodeClass parent;
-};
+// Top-level windows.
+PM_NODE_SUBTYPE(PmWindowNode, pm_window_node)
 G_DEFINE_TYPE_WITH_CODE(PmWindowNode, pm_window_node, pm_node_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, pm_node_window_init))
 
@@ -589,16 +577,6 @@ static void pm_node_class_init(PmNodeClass* klass) {
     c->ref_state_set = nodeStates;
     c->ref_relation_set = nodeRelations;
 }
-static void pm_text_node_init(PmTextNode*) {}
-static void pm_text_node_class_init(PmTextNodeClass*) {}
-static void pm_page_node_init(PmPageNode*) {}
-static void pm_page_node_class_init(PmPageNodeClass*) {}
-static void pm_value_node_init(PmValueNode*) {}
-static void pm_value_node_class_init(PmValueNodeClass*) {}
-static void pm_list_node_init(PmListNode*) {}
-static void pm_list_node_class_init(PmListNodeClass*) {}
-static void pm_window_node_init(PmWindowNode*) {}
-static void pm_window_node_class_init(PmWindowNodeClass*) {}
 
 extern "C" {
 static void pm_node_component_init(AtkComponentIface* iface) {
