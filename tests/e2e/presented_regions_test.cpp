@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -44,8 +45,8 @@ private:
 
 struct Program {
     Driver d;
-    Program() {
-        d.hostWindows();
+    explicit Program(bool hostDrawsFillsAndText = false) {
+        d.hostWindows(hostDrawsFillsAndText);
         d.start(TelvaneMain);
         d.takePresented();
     }
@@ -230,6 +231,84 @@ TEST(PresentedRegions, AScrolledHelpPagePresentsTheLineThatComesIntoView) {
     p.d.waitIdle();
     EXPECT_EQ(p.d.surfacePixels(help), scrolled);
     EXPECT_TRUE(p.presented().empty());
+}
+
+// A host that draws fills and text itself where they decide the pixels (an
+// X server on another machine) ends each step showing exactly what was
+// painted: new windows, a dialog stepping through episodes, a pull-down, the
+// help window's pages and scrolling, an exposure; and a new help page goes
+// almost all as drawing.
+TEST(PresentedRegions, AHostDrawingFillsAndTextShowsWhatWasPainted) {
+    Program p(true);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"start", [] {}},
+        {"the episode dialog", [&] { p.d.chr('r', KC_CTRL); }},
+        {"the next episode", [&] { p.d.chr('r', KC_CTRL); }},
+        {"the dialog closes", [&] { p.d.key(VK_ENTER); }},
+        {"About", [&] { p.d.key(VK_F5); }},
+        {"About closes", [&] { p.d.key(VK_ENTER); }},
+        {"a pull-down", [&] {
+             p.d.key(VK_F10);
+             p.d.key(VK_DOWN);
+         }},
+        {"the pull-down closes", [&] {
+             p.d.key(VK_ESC);
+             p.d.key(VK_ESC);
+         }},
+        {"help", [&] { p.d.key(VK_F1); }},
+        {"the keys page", [&] { p.d.key(VK_F9); }},
+        {"a smaller help window scrolls", [&] {
+             const HWND help = p.d.findWindow(HELP_WINDOW_TITLE);
+             p.d.run([&] { WinSetWindowPos(help, 0, 0, 0, 500, 300, SWP_SIZE); });
+             p.d.waitIdle();
+             for (int i = 0; i < 3; ++i) p.d.key(VK_DOWN);
+             p.d.key(VK_PAGEDOWN);
+         }},
+        {"an exposure", [&] { p.d.hostExpose(p.frame(), RECTL{10, 20, 300, 200}); }},
+        {"painted, then moved before it was shown", [&] {
+             const HWND client = p.d.child(p.d.findWindow(HELP_WINDOW_TITLE), FID_CLIENT);
+             p.d.run([&] {
+                 const HPS ps = WinGetPS(client);
+                 RECTL top{20, 60, 220, 120}, bottom{20, 0, 220, 60}, both{20, 0, 220, 120};
+                 WinFillRect(ps, &top, 0xFF0000L);
+                 WinFillRect(ps, &bottom, 0x0000FFL);
+                 WinReleasePS(ps);
+                 WinScrollWindow(client, 0, -10, &both, &both, NULLHANDLE, nullptr, 0);
+             });
+             p.d.waitIdle();
+         }},
+    };
+    size_t drawnTotal = 0;
+    for (const Step& step : steps) {
+        step.act();
+        p.d.waitIdle();
+        for (const auto& shown : p.d.takePresented())
+            if (shown.drawn)
+                drawnTotal += static_cast<size_t>((shown.rect.xRight - shown.rect.xLeft) *
+                                                  (shown.rect.yTop - shown.rect.yBottom));
+        for (const HWND top : p.d.topLevelWindows())
+            EXPECT_EQ(p.d.hostPixels(top), p.d.surfacePixels(top))
+                << step.what << ": window " << top << " shows other pixels than were painted";
+    }
+    EXPECT_GT(drawnTotal, 0u) << "the host drew nothing itself";
+
+    // A new page: the pixels that go as pixels are a small part of those drawn.
+    p.d.key(VK_ESC);  // back to the page F9 came from
+    p.d.takePresented();
+    const HWND help = p.d.findWindow(HELP_WINDOW_TITLE);
+    p.d.key(VK_F9);
+    size_t drawn = 0, copied = 0;
+    for (const auto& shown : p.d.takePresented()) {
+        if (shown.hwnd != help) continue;
+        const auto area = static_cast<size_t>((shown.rect.xRight - shown.rect.xLeft) * (shown.rect.yTop - shown.rect.yBottom));
+        (shown.drawn ? drawn : copied) += area;
+    }
+    EXPECT_GT(drawn, 10 * copied) << drawn << " pixels drawn, " << copied << " copied";
+    EXPECT_EQ(p.d.hostPixels(help), p.d.surfacePixels(help));
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ public:
     // WinCreateHelpInstance returns no instance while this driver lives.
     void failHelpInstances();
     // Before start: every top-level window becomes a window of the host, as
-    // on X11, and the desktop itself is never painted.
-    void hostWindows();
+    // on X11, and the desktop itself is never painted.  drawsFillsAndText:
+    // the host draws those itself from what was painted where it can, as
+    // for an X server on another machine.
+    void hostWindows(bool drawsFillsAndText = false);
 
     void start(MainRoutine mainRoutine, std::vector<std::string> args = {});
     // Blocks until the PM thread waits for input with nothing else to do, or the program ended.
@@ -97,6 +99,7 @@ public:
     struct Presented {
         HWND hwnd;
         RECTL rect;
+        bool drawn;  // the host drew it from the fills and text painted there, not from pixels
     };
     std::vector<Presented> takePresented();
     void hostPointerAt(LONG x, LONG y);                   // the pointer crossed out of (or into) the host windows

@@ -59,6 +59,7 @@ bool Desktop::init(std::string& error) {
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
     hostWindows_ = backend_->hostWindows();
+    screen_.setLogDrawing(hostWindows_ && hostWindows_->replaysDrawing());
     // With host windows nothing shows the desktop itself: it is never
     // painted, and each top-level window draws into a surface of its own.
     if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), w, h)) screen_.resize(w, h);
@@ -245,6 +246,8 @@ gfx::Region Desktop::scroll(Window& w, const gfx::Rect& deviceArea, int dx, int 
     for (const gfx::Rect& r : moved.rects())
         for (int y = r.y0; y < r.y1; ++y, from += r.width())
             std::copy_n(from, r.width(), target->pixels() + static_cast<size_t>(y) * stride + r.x0);
+    if (gfx::DrawLog* log = top ? screen_.drawLog(top->hwnd) : nullptr)
+        for (const gfx::Rect& r : moved.rects()) log->pixels(r);
     if (!top)
         screen_.markChanged(moved);
     else if (hostWindows_->canCopy() && screen_.shown(top->hwnd))
@@ -283,13 +286,14 @@ HPS Desktop::createPS(Window& w, const gfx::Region& deviceClip, bool fromBeginPa
     gfx::Framebuffer& surface = screen_.surface(top->hwnd, tr.width(), tr.height(), *backend_);
     gfx::Region clip = deviceClip;
     clip.translate(-tr.x0, -tr.y0);
-    return screen_.createPS(w.hwnd, w.cy, surface, gfx::Point{dr.x0 - tr.x0, dr.y0 - tr.y0}, clip, fromBeginPaint);
+    return screen_.createPS(w.hwnd, w.cy, surface, gfx::Point{dr.x0 - tr.x0, dr.y0 - tr.y0}, clip, fromBeginPaint,
+                            screen_.drawLog(top->hwnd));
 }
 
 void Desktop::present() {
     endPaintCheck(0);
     if (!hostWindows_) return screen_.present(*backend_);
-    if (screen_.surfaceChanges().empty() && screen_.surfaceCopies().empty()) return;
+    if (screen_.surfaceChanges().empty() && screen_.surfaceCopies().empty()) return screen_.clearDrawLogs();
     // Each window gets its moved pixels moved, then what was painted in it
     // or asked back by the host.
     for (Window* top : tree_->root().children) {
@@ -301,10 +305,13 @@ void Desktop::present() {
         if (it == screen_.surfaceChanges().end()) continue;
         gfx::Region part = it->second.intersected(surface->bounds());
         if (part.empty()) continue;
-        hostWindows_->present(top->hwnd, *surface, part);
+        screen_.presentTaken(top->hwnd, hostWindows_->present(top->hwnd, *surface, part, screen_.drawLog(top->hwnd)));
         screen_.markShown(top->hwnd);
     }
     screen_.clearChanged();
+    screen_.clearDrawLogs();
+    // The host may have found out only now that it takes pixels as cheaply.
+    screen_.setLogDrawing(hostWindows_->replaysDrawing());
 }
 
 gfx::Color Desktop::shownPixel(gfx::Point p) {

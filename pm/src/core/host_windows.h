@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/draw_log.h"
 #include "gfx/framebuffer.h"
 #include "gfx/geometry.h"
 #include "gfx/region.h"
@@ -48,8 +49,16 @@ public:
     virtual ~HostWindows() = default;
     virtual void sync(const TopLevelState& state) = 0;
     // Shows the part `dirty` of a top-level window's surface (its own
-    // pixels, origin at its top-left corner).
-    virtual void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) = 0;
+    // pixels, origin at its top-left corner).  `drawn`, when the host
+    // replaysDrawing(), is what was painted into it since it was last shown:
+    // where those operations alone decide the pixels, the host may draw
+    // them itself instead of taking the pixels.  False when the host shows
+    // nothing of the window yet (not mapped): it asks for all of it once it
+    // does, and what was painted is then still of use.
+    virtual bool present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty,
+                         const gfx::DrawLog* drawn) = 0;
+    // Whether the host wants painting written down for present().
+    virtual bool replaysDrawing() const { return false; }
     // Whether the host can move pixels within a window itself (copy());
     // when not, moved pixels are presented as painted.
     virtual bool canCopy() const { return false; }

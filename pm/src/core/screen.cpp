@@ -6,13 +6,13 @@
 namespace pm {
 
 HPS Screen::createPS(HWND hwnd, LONG windowHeight, gfx::Framebuffer& target, gfx::Point origin,
-                     const gfx::Region& clip, bool fromBeginPaint) {
+                     const gfx::Region& clip, bool fromBeginPaint, gfx::DrawLog* log) {
     const HPS h = nextPS_++;
     PresentationSpace ps;
     ps.hwnd = hwnd;
     ps.fromBeginPaint = fromBeginPaint;
     ps.height = windowHeight;
-    ps.painter = std::make_unique<gfx::Painter>(target, origin, clip);
+    ps.painter = std::make_unique<gfx::Painter>(target, origin, clip, log);
     spaces_.emplace(h, std::move(ps));
     return h;
 }
@@ -46,6 +46,8 @@ gfx::Framebuffer& Screen::surface(HWND top, int width, int height, Backend& back
     }
     // Painters hold on to the surface object, so it keeps its identity.
     slot->swap(fresh);
+    // What was drawn before is now only pixels.
+    if (auto log = drawLogs_.find(top); log != drawLogs_.end()) log->second.clear();
     unshown_.insert(top);
     return *slot;
 }
@@ -61,7 +63,11 @@ void Screen::dropSurfacesExcept(const std::vector<HWND>& showing) {
                           std::any_of(spaces_.begin(), spaces_.end(), [&](const auto& ps) {
                               return &ps.second.painter->framebuffer() == it->second.get();
                           });
-        if (!keep) unshown_.insert(it->first);
+        if (!keep) {
+            unshown_.insert(it->first);
+            drawLogs_.erase(it->first);
+            awaitingHost_.erase(it->first);
+        }
         it = keep ? std::next(it) : surfaces_.erase(it);
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "gfx/draw_log.h"
 #include "gfx/framebuffer.h"
 #include "gfx/painter.h"
 #include "gfx/region.h"
@@ -37,7 +38,7 @@ public:
     // A painter into `target` for a window whose top-left corner is at
     // `origin` there, clipped to `clip` (target coordinates).
     HPS createPS(HWND hwnd, LONG windowHeight, gfx::Framebuffer& target, gfx::Point origin, const gfx::Region& clip,
-                 bool fromBeginPaint);
+                 bool fromBeginPaint, gfx::DrawLog* log = nullptr);
     PresentationSpace* ps(HPS hps);
     void destroyPS(HPS hps) { spaces_.erase(hps); }
 
@@ -71,6 +72,26 @@ public:
         surfaceChanges_.clear();
         surfaceCopies_.clear();
     }
+
+    // With a host that can draw fills and text itself, what is painted into
+    // each surface is also written down until it is shown (gfx/draw_log.h).
+    void setLogDrawing(bool on) { logDrawing_ = on; }
+    // The log of the surface of `top`; null when nothing is written down.
+    gfx::DrawLog* drawLog(HWND top) { return logDrawing_ ? &drawLogs_[top] : nullptr; }
+    // After a present: the host took the pixels of `top` (its log starts
+    // afresh), or shows nothing of it yet and will ask for all of it (the
+    // log is kept for then).
+    void presentTaken(HWND top, bool taken) {
+        if (taken)
+            awaitingHost_.erase(top);
+        else
+            awaitingHost_.insert(top);
+    }
+    // Starts every log afresh but those of windows the host does not show yet.
+    void clearDrawLogs() {
+        for (auto& [top, log] : drawLogs_)
+            if (!awaitingHost_.count(top)) log.clear();
+    }
     // Shows what changed since the last call (the one framebuffer).
     void present(Backend& backend);
 
@@ -87,6 +108,9 @@ private:
     std::map<HWND, std::vector<Copy>> surfaceCopies_;
     std::map<HPS, PresentationSpace> spaces_;
     std::map<HWND, std::unique_ptr<gfx::Framebuffer>> surfaces_;
+    std::map<HWND, gfx::DrawLog> drawLogs_;  // node addresses stay: painters hold them
+    bool logDrawing_ = false;
+    std::set<HWND> awaitingHost_;
     std::set<HWND> unshown_;
     HPS nextPS_ = 0x1;
 };

@@ -19,11 +19,14 @@ constexpr Color blend(Color under, Color over, uint8_t alpha) {
     if (alpha == 0) return under;
     if (alpha == 255) return over;
     const unsigned a = alpha;
-    auto mix = [a](unsigned u, unsigned o) {
-        // Exact rounding of (u*(255-a) + o*a) / 255.
-        const unsigned t = u * (255 - a) + o * a + 128;
-        return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+    // Each product rounded on its own, as an X server's RENDER composites a
+    // solid colour through an 8-bit mask: text it draws from our glyphs then
+    // holds the very pixels we draw (x11_render.h).
+    auto times = [](unsigned x, unsigned y) {
+        const unsigned t = x * y + 128;
+        return (t + (t >> 8)) >> 8;
     };
+    auto mix = [a, times](unsigned u, unsigned o) { return static_cast<uint8_t>(times(o, a) + times(u, 255 - a)); };
     return rgb(mix(red(under), red(over)), mix(green(under), green(over)),
                mix(blue(under), blue(over)));
 }

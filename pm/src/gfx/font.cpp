@@ -5,8 +5,16 @@
 
 namespace pm::gfx {
 
+namespace {
+uint32_t nextSerial() {
+    static std::atomic<uint32_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
 Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::vector<Glyph> glyphs)
     : description_(std::move(description)),
+      serial_(nextSerial()),
       pixelSize_(pixelSize),
       metrics_(metrics),
       glyphs_(std::move(glyphs)) {
@@ -18,6 +26,7 @@ Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::vec
 Font::Font(std::string description, int pixelSize, FontMetrics metrics, std::unique_ptr<GlyphSource> source,
            std::vector<Glyph> glyphs, const std::vector<bool>& rendered)
     : description_(std::move(description)),
+      serial_(nextSerial()),
       pixelSize_(pixelSize),
       metrics_(metrics),
       glyphs_(std::move(glyphs)),

@@ -65,6 +65,9 @@ public:
     }
 
     int pixelSize() const { return pixelSize_; }
+    // Different for every font made in this process, never reused: what a
+    // display server that keeps our glyphs knows a font by.
+    uint32_t serial() const { return serial_; }
     // "Family Style, N px, file", for diagnostics and tests.
     const std::string& description() const { return description_; }
 
@@ -82,6 +85,7 @@ private:
     void render(uint8_t cp437) const;
 
     std::string description_;
+    uint32_t serial_;
     int pixelSize_;
     FontMetrics metrics_;
     mutable std::vector<Glyph> glyphs_;  // kGlyphCount entries, never reallocated

@@ -1,5 +1,7 @@
 #include "gfx/painter.h"
 
+#include "gfx/draw_log.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -45,13 +47,13 @@ void fillPixels(uint32_t* p, size_t n, Color c) {
 
 }  // namespace
 
-Painter::Painter(Framebuffer& fb, Point origin, Region clip)
-    : fb_(fb), origin_(origin), clip_(std::move(clip)) {
+Painter::Painter(Framebuffer& fb, Point origin, Region clip, DrawLog* log)
+    : fb_(fb), origin_(origin), clip_(std::move(clip)), log_(log) {
     clip_.intersect(fb_.bounds());
 }
 
 Painter Painter::clippedTo(const Rect& local) const {
-    return Painter(fb_, origin_, clip_.intersected(local.translated(origin_.x, origin_.y)));
+    return Painter(fb_, origin_, clip_.intersected(local.translated(origin_.x, origin_.y)), log_);
 }
 
 Rect Painter::clipBounds() const { return clip_.bounds().translated(-origin_.x, -origin_.y); }
@@ -63,6 +65,7 @@ void Painter::fillDevice(const Rect& deviceRect, Color c) {
     for (const Rect& clipRect : clip_.rects()) {
         const Rect r = deviceRect.intersected(clipRect).intersected(fb_.bounds());
         if (r.empty()) continue;
+        if (log_) log_->fill(r, c);
         for (int y = r.y0; y < r.y1; ++y)
             fillPixels(pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(r.x0),
                        static_cast<size_t>(r.width()), c);
@@ -94,6 +97,10 @@ void Painter::line(Point a, Point b, Color c) {
         vline(a.x, std::min(a.y, b.y), std::max(a.y, b.y) + 1, c);
         return;
     }
+    if (log_)
+        log_->pixels(Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1}
+                         .translated(origin_.x, origin_.y)
+                         .intersected(clip_.bounds()));
     const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy;
@@ -162,6 +169,7 @@ void Painter::drawGlyph(const Glyph& g, int penX, int baseline, Color c) {
 }
 
 int Painter::drawText(int x, int baseline, std::string_view cp437, const Font& font, Color c) {
+    if (log_) log_->text(x + origin_.x, baseline + origin_.y, cp437, font, c, clip_);
     int pen = x;
     for (char ch : cp437) {
         const Glyph& g = font.glyph(static_cast<uint8_t>(ch));
@@ -194,6 +202,7 @@ void Painter::drawImage(const Image& image, int x, int y) {
     for (const Rect& clipRect : clip_.rects()) {
         const Rect r = device.intersected(clipRect).intersected(fb_.bounds());
         if (r.empty()) continue;
+        if (log_) log_->pixels(r);
         for (int py = r.y0; py < r.y1; ++py) {
             const uint32_t* src = image.argb.data() + static_cast<size_t>(py - device.y0) * static_cast<size_t>(image.width) +
                                   static_cast<size_t>(r.x0 - device.x0);

@@ -13,11 +13,14 @@
 
 namespace pm::gfx {
 
+class DrawLog;
+
 class Painter {
 public:
     // `origin` is the device position of local (0,0); `clip` is in device
-    // coordinates and is further limited to the framebuffer.
-    Painter(Framebuffer& fb, Point origin, Region clip);
+    // coordinates and is further limited to the framebuffer.  What it draws
+    // is also written down in `log`, when there is one.
+    Painter(Framebuffer& fb, Point origin, Region clip, DrawLog* log = nullptr);
 
     Point origin() const { return origin_; }
     const Framebuffer& framebuffer() const { return fb_; }
@@ -54,6 +57,7 @@ private:
     Framebuffer& fb_;
     Point origin_;
     Region clip_;
+    DrawLog* log_;
 };
 
 // Width of a text with "~" mnemonic markers, as drawMnemonicText draws it.

@@ -45,7 +45,10 @@ void Driver::failHelpInstances() {
     failHelpInstances_ = true;
 }
 
-void Driver::hostWindows() { ch_->hostWindows = true; }
+void Driver::hostWindows(bool drawsFillsAndText) {
+    ch_->hostWindows = true;
+    ch_->replayDrawing = drawsFillsAndText;
+}
 
 std::vector<Driver::HostWindow> Driver::hostWindowList() const {
     std::lock_guard lock(ch_->mutex);
@@ -115,7 +118,8 @@ std::vector<Driver::Presented> Driver::takePresented() {
     }
     std::vector<Presented> out;
     for (const auto& p : raw)
-        out.push_back({p.hwnd, RECTL{p.rect.x0, p.surfaceHeight - p.rect.y1, p.rect.x1, p.surfaceHeight - p.rect.y0}});
+        out.push_back(
+            {p.hwnd, RECTL{p.rect.x0, p.surfaceHeight - p.rect.y1, p.rect.x1, p.surfaceHeight - p.rect.y0}, p.drawn});
     return out;
 }
 

@@ -91,19 +91,33 @@ void HeadlessBackend::sync(const TopLevelState& state) {
     ch_->topLevels = state;
 }
 
-void HeadlessBackend::present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) {
+bool HeadlessBackend::replaysDrawing() const {
+    std::lock_guard lock(ch_->mutex);
+    return ch_->replayDrawing;
+}
+
+bool HeadlessBackend::present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty,
+                              const gfx::DrawLog* drawn) {
     std::lock_guard lock(ch_->mutex);
     ++ch_->presents;
-    for (const gfx::Rect& r : dirty.rects()) ch_->presented.push_back({hwnd, r, surface.height()});
     // A window of another size has lost what it showed.
     auto& shown = ch_->shown[hwnd];
     if (!shown || shown->width() != surface.width() || shown->height() != surface.height())
         shown = std::make_unique<gfx::Framebuffer>(surface.width(), surface.height());
-    for (const gfx::Rect& r : dirty.rects())
+    gfx::Region pixels = dirty;
+    if (drawn && ch_->replayDrawing) {
+        const gfx::Region there = drawn->worthReplaying(dirty);
+        drawn->replay(*shown, there);
+        for (const gfx::Rect& r : there.rects()) ch_->presented.push_back({hwnd, r, surface.height(), true});
+        pixels.subtract(there);
+    }
+    for (const gfx::Rect& r : pixels.rects()) ch_->presented.push_back({hwnd, r, surface.height()});
+    for (const gfx::Rect& r : pixels.rects())
         for (int y = r.y0; y < r.y1; ++y) {
             const size_t at = static_cast<size_t>(y) * static_cast<size_t>(surface.width()) + static_cast<size_t>(r.x0);
             std::copy_n(surface.pixels() + at, r.width(), shown->pixels() + at);
         }
+    return true;
 }
 
 void HeadlessBackend::copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) {

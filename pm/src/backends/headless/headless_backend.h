@@ -36,6 +36,9 @@ struct HeadlessChannel {
     int presents = 0;
     // Host-window mode: every top-level window a window of the host, as on X11.
     bool hostWindows = false;
+    // The host draws fills and text itself where it can, as the X11 backend
+    // does for a server on another machine.
+    bool replayDrawing = false;
     TopLevelState topLevels;                       // as last synced
     std::vector<std::pair<unsigned long, unsigned>> moveResizes;  // handed to the host
     // Each rectangle presented to a host window, in its surface (top row first).
@@ -43,6 +46,7 @@ struct HeadlessChannel {
         unsigned long hwnd;
         gfx::Rect rect;
         int surfaceHeight;
+        bool drawn = false;  // drawn by the host from what was painted, not copied
     };
     std::vector<Presented> presented;
     // What each host window shows: the pixels presented to it, moved by
@@ -63,7 +67,9 @@ public:
     std::vector<gfx::Rect> workAreas() override;
     HostWindows* hostWindows() override;
     void sync(const TopLevelState& state) override;
-    void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) override;
+    bool present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty,
+                 const gfx::DrawLog* drawn) override;
+    bool replaysDrawing() const override;
     bool canCopy() const override { return true; }
     void copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) override;
     bool beginMoveResize(unsigned long hwnd, unsigned edges) override;

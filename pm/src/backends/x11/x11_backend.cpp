@@ -57,6 +57,7 @@ public:
         xcb_prefetch_extension_data(c_.conn, &xcb_randr_id);
         xcb_prefetch_extension_data(c_.conn, &xcb_xinerama_id);
         xcb_prefetch_extension_data(c_.conn, &xcb_xkb_id);
+        xcb_prefetch_extension_data(c_.conn, &xcb_render_id);
         const xcb_setup_t* setup = xcb_get_setup(c_.conn);
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
         for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
@@ -85,7 +86,10 @@ public:
         monitors_.start(randrEvent_, xinerama && xinerama->present);
         windows_.setWorkAreas(monitors_.workAreas());
         keyboard_.start(c_.conn);
-        presenter_.start(shm && shm->present && !host::Host::current().environment("NO_SHM"), *format);
+        const bool shared = shm && shm->present && !host::Host::current().environment("NO_SHM");
+        presenter_.start(shared, *format);
+        // Where pixels would go inside requests, fills and text go as such.
+        render_.start(c_.scale == 1 && format->native() && !host::Host::current().environment("NO_RENDER"));
         width = width_ = c_.screen->width_in_pixels / c_.scale;
         height = height_ = c_.screen->height_in_pixels / c_.scale;
         return true;
@@ -314,7 +318,8 @@ private:
     uint64_t keymapAtMs_ = 0;  // when the keymap is loaded if no key comes first
     std::vector<pollfd> fds_;  // the X connection and the process's other wait sources
     x11::Presenter presenter_{c_};
-    x11::Windows windows_{c_, presenter_};
+    x11::Render render_{c_};
+    x11::Windows windows_{c_, presenter_, render_};
     x11::Clipboard clipboard_{c_};
     x11::Monitors monitors_{c_};
     static constexpr uint64_t kPasteWaitMs = 500;

@@ -57,6 +57,7 @@ bool Presenter::attach(size_t bytes, Segment& out) {
         return shm_ = false;
     }
     out = {seg, static_cast<uint8_t*>(addr), bytes};
+    attached_ = true;
     return true;
 }
 

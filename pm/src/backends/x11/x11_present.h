@@ -30,6 +30,9 @@ public:
     // After the connection is open; shm: the server shares our memory;
     // format: how the screen holds a pixel.
     void start(bool shm, const PixelFormat& format = {});
+    // Whether the server reads our pixels from shared memory: false until
+    // a segment has been attached, and for good once one could not be.
+    bool sharesMemory() const { return shm_ && attached_; }
     // Places a surface in shared memory; false leaves it to the caller.
     bool provideFramebuffer(gfx::Framebuffer& fb, int width, int height);
 
@@ -61,6 +64,7 @@ private:
     xcb_gcontext_t gc_ = 0;
     xcb_gcontext_t copyGc_ = 0;  // with graphics exposures
     bool shm_ = false;
+    bool attached_ = false;
     PixelFormat format_;
     std::map<const uint32_t*, xcb_shm_seg_t> surfaces_;  // shared surfaces by their pixels
     Segment staging_;

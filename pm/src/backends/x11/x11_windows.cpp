@@ -25,7 +25,10 @@ constexpr uint32_t kUserPosition = 1, kUserSize = 2, kMaxSize = 32, kResizeIncre
 
 Windows::~Windows() {
     if (!c_.conn) return;
-    for (auto& [hwnd, w] : windows_) xcb_destroy_window(c_.conn, w.xid);
+    for (auto& [hwnd, w] : windows_) {
+        render_.forget(w.xid);
+        xcb_destroy_window(c_.conn, w.xid);
+    }
 }
 
 Windows::Host* Windows::byXid(xcb_window_t xid) {
@@ -34,18 +37,30 @@ Windows::Host* Windows::byXid(xcb_window_t xid) {
     return nullptr;
 }
 
-void Windows::present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) {
+bool Windows::present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty,
+                      const gfx::DrawLog* drawn) {
     auto it = windows_.find(hwnd);
-    if (it == windows_.end() || !it->second.mapped || it->second.iconic) return;
+    if (it == windows_.end() || !it->second.mapped || it->second.iconic) return false;
     Host& w = it->second;
     // A managed window shows once the window manager maps it; what is put
     // before is lost, and the exposure of the map asks for all of it.
-    if (w.managed && !w.viewable) return;
-    for (const gfx::Rect& r : dirty.rects()) {
-        const unsigned seq = presenter_.put(w.xid, surface, {0, 0}, r);
-        if (seq && r == surface.bounds()) w.wholePut = seq;
+    if (w.managed && !w.viewable) return false;
+    // Fills and text the server can draw itself go as those; the rest as pixels.
+    gfx::Region pixels = dirty;
+    unsigned seq = 0;
+    if (drawn && replaysDrawing()) {
+        const gfx::Region drawnThere = drawn->worthReplaying(dirty);
+        if (!drawnThere.empty() && (seq = render_.replay(w.xid, *drawn, drawnThere))) pixels.subtract(drawnThere);
     }
+    for (const gfx::Rect& r : pixels.rects())
+        if (const unsigned put = presenter_.put(w.xid, surface, {0, 0}, r)) seq = put;
+    size_t area = 0;
+    const gfx::Region onSurface = dirty.intersected(surface.bounds());
+    for (const gfx::Rect& r : onSurface.rects())
+        area += static_cast<size_t>(r.width()) * static_cast<size_t>(r.height());
+    if (seq && area == static_cast<size_t>(surface.width()) * static_cast<size_t>(surface.height())) w.wholePut = seq;
     if (w.viewable && !dirty.empty()) painted_ = true;
+    return true;
 }
 
 void Windows::copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) {
@@ -80,6 +95,7 @@ void Windows::sync(const TopLevelState& state) {
             continue;
         }
         if (it->second.xid == focusedXid_) focusedXid_ = 0;
+        render_.forget(it->second.xid);
         xcb_destroy_window(c_.conn, it->second.xid);
         it = windows_.erase(it);
     }

@@ -15,6 +15,7 @@
 #include "backends/x11/x11_copies.h"
 #include "backends/x11/x11_frame_extents.h"
 #include "backends/x11/x11_present.h"
+#include "backends/x11/x11_render.h"
 #include "core/backend.h"
 #include "core/host_windows.h"
 #include "gfx/region.h"
@@ -23,7 +24,7 @@ namespace pm::x11 {
 
 class Windows final : public HostWindows {
 public:
-    Windows(Connection& c, Presenter& p) : c_(c), presenter_(p) {}
+    Windows(Connection& c, Presenter& p, Render& r) : c_(c), presenter_(p), render_(r) {}
     ~Windows() override;
     Windows(const Windows&) = delete;
     Windows& operator=(const Windows&) = delete;
@@ -31,7 +32,10 @@ public:
     void sync(const TopLevelState& state) override;
     bool beginMoveResize(unsigned long hwnd, unsigned edges) override;
 
-    void present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty) override;
+    bool present(unsigned long hwnd, const gfx::Framebuffer& surface, const gfx::Region& dirty,
+                 const gfx::DrawLog* drawn) override;
+    // A server that reads our memory copies pixels as cheaply as it draws.
+    bool replaysDrawing() const override { return render_.wanted() && !presenter_.sharesMemory(); }
     bool canCopy() const override { return true; }
     void copy(unsigned long hwnd, const gfx::Rect& source, int dx, int dy) override;
     // Exposure, focus, structure and client-message events; nullopt when PM
@@ -104,6 +108,7 @@ private:
 
     Connection& c_;
     Presenter& presenter_;
+    Render& render_;
     std::map<unsigned long, Host> windows_;
     std::map<unsigned short, std::vector<uint32_t>> icons_;
     unsigned short taskIconId_ = 0;
