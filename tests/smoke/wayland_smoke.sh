@@ -67,15 +67,16 @@ else
 fi
 # A compositor that takes the connection and then never answers (stopped):
 # after a while, one line and exit code 1, not a program waiting unseen.
-# (weston has been seen to end on a hangup meanwhile: then one more is started.)
-if ! kill -0 "$HEADLESS" 2>/dev/null; then
-  weston --backend=headless-backend.so --socket=wl-headless --idle-time=0 >"$WORK/headless.log" 2>&1 &
-  HEADLESS=$!
-  wait_for test -S "$XDG_RUNTIME_DIR/wl-headless" || fail "headless weston did not start again: $(tail -3 "$WORK/headless.log")"
-fi
+# A fresh one, stopped before any client came: weston has been seen to end
+# on a hangup some time after the last client left.
+kill -KILL "$HEADLESS" 2>/dev/null
+wait "$HEADLESS" 2>/dev/null
+weston --backend=headless-backend.so --socket=wl-stopped --idle-time=0 >"$WORK/stopped.log" 2>&1 &
+HEADLESS=$!
+wait_for test -S "$XDG_RUNTIME_DIR/wl-stopped" || fail "headless weston did not start again: $(tail -3 "$WORK/stopped.log")"
 kill -STOP "$HEADLESS"
 started=$SECONDS
-refused stopped "a compositor that never answers" "gave no window within" WAYLAND_DISPLAY=wl-headless
+refused stopped "a compositor that never answers" "gave no window within" WAYLAND_DISPLAY=wl-stopped
 [ $((SECONDS - started)) -le 25 ] || fail "the stopped compositor was given up on only after $((SECONDS - started)) s"
 kill -KILL "$HEADLESS"
 wait "$HEADLESS" 2>/dev/null
