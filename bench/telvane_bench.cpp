@@ -74,4 +74,25 @@ static void BM_FullFrameRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrameRepaint)->ArgName("hostWindows")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The same repaint, each followed by the round of the message loop that
+// presents it (nothing changes, so nothing goes out), with host windows;
+// with 1 the host draws fills and text itself (an X server on another
+// machine), so every fill and line of text painted is also written down.
+static void BM_FullFrameRepaintRound(benchmark::State& state) {
+    Driver d;
+    d.hostWindows(state.range(0) != 0);
+    d.start(TelvaneMain);
+    HWND frame = d.findWindow(FRAME_TITLE);
+    for (auto _ : state) {
+        d.run([&] {
+            WinInvalidateRect(frame, nullptr, TRUE);
+            WinUpdateWindow(frame);
+        });
+        d.waitIdle();
+    }
+    d.closeRequest();
+    d.join();
+}
+BENCHMARK(BM_FullFrameRepaintRound)->ArgName("drawnByHost")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

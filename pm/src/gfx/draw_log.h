@@ -29,7 +29,7 @@ class DrawLog {
 public:
     struct Fill {
         Color color;
-        std::vector<Rect> rects;  // clipped already, disjoint
+        std::vector<Rect> rects;  // clipped already
         Rect bounds;
     };
     // Glyphs of one font in one colour, the first with its origin at x,
