@@ -59,7 +59,7 @@ bool Desktop::init(std::string& error) {
     int w = 0, h = 0;
     if (!backend_->open(w, h, error)) return false;
     hostWindows_ = backend_->hostWindows();
-    screen_.setLogDrawing(hostWindows_ && hostWindows_->replaysDrawing());
+    if (hostWindows_ && hostWindows_->replaysDrawing()) screen_.startLogDrawing();
     // With host windows nothing shows the desktop itself: it is never
     // painted, and each top-level window draws into a surface of its own.
     if (!hostWindows_ && !backend_->provideFramebuffer(screen_.framebuffer(), w, h)) screen_.resize(w, h);
@@ -311,7 +311,7 @@ void Desktop::present() {
     screen_.clearChanged();
     screen_.clearDrawLogs();
     // The host may have found out only now that it takes pixels as cheaply.
-    screen_.setLogDrawing(hostWindows_->replaysDrawing());
+    if (!hostWindows_->replaysDrawing()) screen_.stopLogDrawing();
 }
 
 gfx::Color Desktop::shownPixel(gfx::Point p) {

@@ -75,7 +75,10 @@ public:
 
     // With a host that can draw fills and text itself, what is painted into
     // each surface is also written down until it is shown (gfx/draw_log.h).
-    void setLogDrawing(bool on) { logDrawing_ = on; }
+    // Once stopped it never starts again: a presentation space made
+    // meanwhile would draw without writing down.
+    void startLogDrawing() { logDrawing_ = true; }
+    void stopLogDrawing() { logDrawing_ = false; }
     // The log of the surface of `top`; null when nothing is written down.
     gfx::DrawLog* drawLog(HWND top) { return logDrawing_ ? &drawLogs_[top] : nullptr; }
     // After a present: the host took the pixels of `top` (its log starts
