@@ -224,23 +224,25 @@ unsigned Render::replay(xcb_window_t xid, const gfx::DrawLog& log, const gfx::Re
     sent_ = 0;
     const xcb_render_picture_t pic = pictureOf(xid);
     const gfx::Rect within = area.bounds();
+    clipTo(pic, area);
+    bool clippedToArea = true;  // else to a run's own clip within it
     for (const gfx::DrawLog::Op& op : log.ops()) {
         if (!gfx::DrawLog::boundsOf(op).intersects(within)) continue;
-        if (const auto* f = std::get_if<gfx::DrawLog::Fill>(&op)) {
-            clipTo(pic, area);
-            fill(pic, *f, within);
-            continue;
-        }
-        const auto& run = std::get<gfx::DrawLog::Run>(op);
-        if (run.clip.empty()) {
-            clipTo(pic, area);
-        } else {
+        const auto* run = std::get_if<gfx::DrawLog::Run>(&op);
+        if (run && !run->clip.empty()) {
             gfx::Region clip = area;
-            clip.intersect(run.clip);
+            clip.intersect(run->clip);
             if (clip.empty()) continue;
             clipTo(pic, clip);
+            clippedToArea = false;
+        } else if (!clippedToArea) {
+            clipTo(pic, area);
+            clippedToArea = true;
         }
-        text(pic, run);
+        if (run)
+            text(pic, *run);
+        else
+            fill(pic, std::get<gfx::DrawLog::Fill>(op), within);
     }
     // Nothing of the log fell inside: the area is not drawn, and the
     // caller must put its pixels.

@@ -555,6 +555,22 @@ bool Windows::focusStaysWithUs() {
     return f && byXid(f->focus) != nullptr;
 }
 
+// The part `area` (screen pixels of the window) that the server lost by the
+// time of request `sequence`, where copies sent since have moved it, as an
+// exposure of the PM desktop.
+InputEvent Windows::exposed(const Host& w, const gfx::Rect& area, uint32_t sequence) const {
+    const gfx::Rect r =
+        exposedAfterCopies(coveringPm(area, c_.scale), sequence, w.copies).translated(w.pm.rect.x0, w.pm.rect.y0);
+    InputEvent ev;
+    ev.type = InputEvent::Type::Expose;
+    ev.window = w.pm.hwnd;
+    ev.x = r.x0;
+    ev.y = r.y0;
+    ev.width = r.width();
+    ev.height = r.height();
+    return ev;
+}
+
 std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
     InputEvent ev;
     switch (e.response_type & 0x7f) {
@@ -570,16 +586,7 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             // Put back with the next present, once any painting under way is
             // done; with what copies sent since have moved of it.
             forgetCopiesDoneBy(w->copies, seq);
-            const gfx::Rect r =
-                exposedAfterCopies(coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale), seq, w->copies)
-                    .translated(w->pm.rect.x0, w->pm.rect.y0);
-            ev.type = InputEvent::Type::Expose;
-            ev.window = w->pm.hwnd;
-            ev.x = r.x0;
-            ev.y = r.y0;
-            ev.width = r.width();
-            ev.height = r.height();
-            return ev;
+            return exposed(*w, gfx::Rect::ofSize(x.x, x.y, x.width, x.height), seq);
         }
         case XCB_GRAPHICS_EXPOSURE: {
             // A copy found no pixels to read (a part covered or off the
@@ -589,18 +596,10 @@ std::optional<InputEvent> Windows::translate(const xcb_generic_event_t& e) {
             Host* w = byXid(x.drawable);
             if (!w) return std::nullopt;
             const uint32_t seq = e.full_sequence;
-            const gfx::Rect r =
-                exposedAfterCopies(coveringPm(gfx::Rect::ofSize(x.x, x.y, x.width, x.height), c_.scale), seq, w->copies)
-                    .translated(w->pm.rect.x0, w->pm.rect.y0);
+            const InputEvent lost = exposed(*w, gfx::Rect::ofSize(x.x, x.y, x.width, x.height), seq);
             if (x.count == 0) forgetCopiesDoneBy(w->copies, seq);
             if (w->iconic) return std::nullopt;
-            ev.type = InputEvent::Type::Expose;
-            ev.window = w->pm.hwnd;
-            ev.x = r.x0;
-            ev.y = r.y0;
-            ev.width = r.width();
-            ev.height = r.height();
-            return ev;
+            return lost;
         }
         case XCB_NO_EXPOSURE: {
             const auto& x = reinterpret_cast<const xcb_no_exposure_event_t&>(e);

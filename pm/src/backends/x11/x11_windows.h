@@ -85,6 +85,7 @@ private:
     };
 
     Host* byXid(xcb_window_t xid);
+    InputEvent exposed(const Host& w, const gfx::Rect& area, uint32_t sequence) const;
     Host create(const TopLevel& t, xcb_window_t transientFor);
     xcb_window_t shownOwner(const TopLevelState& state, unsigned long owner);
     void syncModal(Host& w, bool modal, bool staysMapped);
