@@ -4,30 +4,23 @@
 # AT-SPI by a pyatspi client (a11y_atspi.py) as a screen reader would.
 # Exit 77 (skipped) only where the AT-SPI packages cannot run here.
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+SMOKE_NAME=a11y_atspi
 
 BIN="$(readlink -f "$1")"
 HERE="$(dirname "$(readlink -f "$0")")"
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
 
 skip() { echo "a11y_atspi: SKIP: $*"; exit 77; }
-for tool in Xvfb openbox xdotool xrdb xwininfo dbus-run-session; do
-  command -v "$tool" >/dev/null || { echo "a11y_atspi: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb openbox xdotool xrdb xwininfo dbus-run-session
 [ -x "$LAUNCHER" ] || { echo "a11y_atspi: $LAUNCHER is missing (at-spi2-core; run scripts/bootstrap.sh)"; exit 1; }
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); import pyatspi' 2>/dev/null ||
   { echo "a11y_atspi: python3-pyatspi is not installed (run scripts/bootstrap.sh)"; exit 1; }
 
-n=250
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-export DISPLAY=":$n"
+pick_display 250
 unset WAYLAND_DISPLAY TELVANE_DESKTOP TELVANE_ACCESSIBILITY
 WORK="$(mktemp -d)"
-cleanup() {
-  [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+stop_at_exit WM XV
 
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XV=$!

@@ -9,13 +9,13 @@
 # had (no compositor; a compositor without a seat; one that never answers)
 # it must end with one line and exit code 1.
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+SMOKE_NAME=wayland_smoke
 
 BIN="$(readlink -f "$1")"
 SHOT="$(readlink -f "$2")"  # x11_shot
 
-for tool in Xvfb weston xdotool; do
-  command -v "$tool" >/dev/null || { echo "wayland_smoke: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb weston xdotool
 
 unset DISPLAY TELVANE_DESKTOP SDL_VIDEODRIVER
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
@@ -23,19 +23,8 @@ WORK="$(mktemp -d)"
 # weston and its clients meet in a runtime folder of the test's own.
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${WESTON:-}" ] && kill "$WESTON" 2>/dev/null
-  [ -n "${HEADLESS:-}" ] && kill "$HEADLESS" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "wayland_smoke: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "wayland_smoke: ok: $*"; }
-wait_for() {  # retries for up to 10 s
+stop_at_exit APP WESTON HEADLESS XV
+wait_for() {  # retries for up to 10 s: weston and its clients start slower
   for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
   return 1
 }

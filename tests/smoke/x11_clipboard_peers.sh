@@ -21,14 +21,7 @@ pick_display 190
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 WORK="$(mktemp -d)"
 PEER_PID=
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${PEER_PID:-}" ] && kill "$PEER_PID" 2>/dev/null
-  [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+stop_at_exit APP PEER_PID WM XV
 
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XV=$!

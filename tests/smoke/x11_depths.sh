@@ -6,26 +6,18 @@
 # cannot show itself (8-bit pseudo-colour; the desktop window at 30 and 8)
 # it must end with one line naming the reason, and exit code 1.
 set -uo pipefail
+. "$(dirname "$(readlink -f "$0")")/x11_lib.sh"
+SMOKE_NAME=x11_depths
 
 BIN="$(readlink -f "$1")"
 SHOT="$(readlink -f "$2")"  # x11_shot
 
-for tool in Xvfb xrdb; do
-  command -v "$tool" >/dev/null || { echo "x11_depths: $tool is not installed (run scripts/bootstrap.sh)"; exit 1; }
-done
+require_tools Xvfb xrdb
 
 unset DISPLAY WAYLAND_DISPLAY TELVANE_DESKTOP TELVANE_NO_SHM
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "x11_depths: FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "x11_depths: ok: $*"; }
+stop_at_exit APP XV
 
 # The episode data files are found from the repository folder.
 cd "$(dirname "$(readlink -f "$0")")/../.."

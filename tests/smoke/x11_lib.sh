@@ -60,6 +60,22 @@ pick_display() {
   export DISPLAY=":$n"
 }
 
+# stop_at_exit VAR...: when the test exits, ends the processes whose ids the
+# named variables hold then (those that are set, in this order), waits for
+# them, and removes $WORK.
+stop_at_exit() {
+  STOP_AT_EXIT="$*"
+  trap _stop_at_exit EXIT
+}
+_stop_at_exit() {
+  local v pids=()
+  for v in $STOP_AT_EXIT; do
+    [ -n "${!v:-}" ] && kill "${!v}" 2>/dev/null && pids+=("${!v}")
+  done
+  [ "${#pids[@]}" -eq 0 ] || wait "${pids[@]}" 2>/dev/null
+  [ -z "${WORK:-}" ] || rm -rf "$WORK"
+}
+
 # The checks' tally: the test ends with a non-zero status when failures > 0.
 failures=0
 fail() { echo "$SMOKE_NAME: FAIL: $*"; failures=$((failures + 1)); }

@@ -35,15 +35,7 @@ pick_display 190
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${PANEL:-}" ] && kill "$PANEL" 2>/dev/null
-  [ -n "${WMPID:-}" ] && kill "$WMPID" 2>/dev/null
-  [ -n "${XE:-}" ] && kill "$XE" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+stop_at_exit APP PANEL WMPID XE XV
 
 SIZE=1024x768
 [ "$MODE" = twomon ] && SIZE=2048x768

@@ -21,13 +21,7 @@ require_tools Xvfb xdotool xwininfo xrefresh
 unset WAYLAND_DISPLAY TELVANE_DESKTOP
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
-cleanup() {
-  [ -n "${COVER:-}" ] && kill "$COVER" 2>/dev/null
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+stop_at_exit COVER APP XV
 
 # No window manager: nothing but our windows and the covering one.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -bs 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &

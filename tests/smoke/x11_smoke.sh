@@ -21,13 +21,7 @@ unset WAYLAND_DISPLAY TELVANE_DESKTOP
 # the program's own.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${WM:-}" ] && kill "$WM" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+stop_at_exit APP WM XV
 
 # A display that cannot open: one clear line and exit code 1.
 DISPLAY=":$((n + 1000))" "$BIN" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err"

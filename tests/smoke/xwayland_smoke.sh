@@ -32,16 +32,7 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0"
 WORK="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-cleanup() {
-  [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null
-  [ -n "${NATIVE:-}" ] && kill "$NATIVE" 2>/dev/null
-  [ -n "${OTHER:-}" ] && kill "$OTHER" 2>/dev/null
-  [ -n "${WESTON:-}" ] && kill "$WESTON" 2>/dev/null
-  [ -n "${XV:-}" ] && kill "$XV" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+stop_at_exit APP NATIVE OTHER WESTON XV
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XV=$!
