@@ -330,16 +330,23 @@ try:
 
     key_listener = Atspi.DeviceListener.new(on_key)
     key_mask = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
-    Atspi.register_keystroke_listener(key_listener, None, 0, key_mask,
-                                      Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
-    type_key(TITLE, "F1")
-    pump(1.5)
-    print("a11y_atspi: keys heard:", keys_seen)
-    check(any(s == "F1" for _, s, _ in keys_seen), "the screen reader's key listener hears F1 before the program")
-    check(not any(w is not None and role(w) == "frame" and w.get_name() != TITLE for w in children(app)),
-          "F1 kept by the screen reader does not reach the program (no help window)")
-    Atspi.deregister_keystroke_listener(key_listener, None, 0, key_mask)
-    pump(0.2)
+
+    def listener_keeps_f1(where, hears, kept):
+        """F1 typed into the program: the key listener hears it first and,
+        keeping it, the program never sees it (no help window opens)."""
+        keys_seen.clear()
+        Atspi.register_keystroke_listener(key_listener, None, 0, key_mask,
+                                          Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
+        type_key(TITLE, "F1")
+        pump(1.5)
+        print(f"a11y_atspi: keys heard{where}:", keys_seen)
+        check(any(s == "F1" for _, s, _ in keys_seen), hears)
+        check(not any(w is not None and role(w) == "frame" and w.get_name() != TITLE for w in children(app)), kept)
+        Atspi.deregister_keystroke_listener(key_listener, None, 0, key_mask)
+        pump(0.2)
+
+    listener_keeps_f1("", "the screen reader's key listener hears F1 before the program",
+                      "F1 kept by the screen reader does not reach the program (no help window)")
 
     # ---- the action bar and its menus
     bar = find(main, lambda a: role(a) == "menu bar" and a.get_child_count() > 3)
@@ -502,17 +509,8 @@ try:
         tip = hover_tooltip(app, buttons[2]) if len(buttons) > 2 else None
         check(tip is not None and tip == buttons[2].get_name(),
               f"pointing at a toolbar button by its extents in the desktop window shows its tool tip ({tip})")
-        keys_seen.clear()
-        Atspi.register_keystroke_listener(key_listener, None, 0, key_mask,
-                                          Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
-        type_key(TITLE, "F1")
-        pump(1.5)
-        print("a11y_atspi: keys heard in the desktop window:", keys_seen)
-        check(any(s == "F1" for _, s, _ in keys_seen), "in the desktop window the key listener hears F1 too")
-        check(not any(w is not None and role(w) == "frame" and w.get_name() != TITLE for w in children(app)),
-              "F1 kept by the screen reader does not reach the program in the desktop window")
-        Atspi.deregister_keystroke_listener(key_listener, None, 0, key_mask)
-        pump(0.2)
+        listener_keeps_f1(" in the desktop window", "in the desktop window the key listener hears F1 too",
+                          "F1 kept by the screen reader does not reach the program in the desktop window")
         close_program(app, main, app_proc)
         check(app_proc.poll() == 0, "the program in the desktop window ends through the close action")
 except SystemExit:
